@@ -1,0 +1,43 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+#include "Unit1.h"
+#include "Unit2.h"
+
+namespace {
+
+// Exceptions that escape a handler are shown and the program goes on.
+class Application : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      QMessageBox::critical(nullptr, applicationName(), QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+      QMessageBox::critical(nullptr, applicationName(), "Unknown error");
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Application app(argc, argv);
+  app.setApplicationName("Knobrig64E Editor");
+  try {
+    TForm1 form;
+    ZezozEriv = new TZezozEriv;
+    form.show();
+    const int rc = app.exec();
+    delete ZezozEriv;
+    ZezozEriv = nullptr;
+    return rc;
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, app.applicationName(), QString::fromLocal8Bit(e.what()));
+  }
+  return 0;
+}

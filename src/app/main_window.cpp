@@ -1,0 +1,115 @@
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QDesktopServices>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "platform/midi_ports.h"
+
+TForm1* Form1 = nullptr;
+TZezozEriv* ZezozEriv = nullptr;
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  Form1 = this;
+  setObjectName("Form1");
+  setFixedSize(578, 455);
+  MidiIn1 = new TMidiIn(this);
+  MidiIn1->setObjectName("MidiIn1");
+  MidiOut1 = new TMidiOut(this);
+  MidiOut1->setObjectName("MidiOut1");
+  WaitTimer = new QTimer(this);
+  WaitTimer->setObjectName("WaitTimer");
+  SysexHeadTimer = new QTimer(this);
+  SysexHeadTimer->setObjectName("SysexHeadTimer");
+  BuildActionList();
+  BuildPages();
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildPages() {
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+  PageControl1->setGeometry(0, 0, 578, 455);
+  auto page = [this](QWidget*& sheet, const char* name, const char* caption) {
+    sheet = new QWidget;
+    sheet->setObjectName(name);
+    PageControl1->addTab(sheet, caption);
+  };
+  page(FileSheet, "FileSheet", "MIDI Transfer");
+  page(BoxSettingsTabsheet, "BoxSettingsTabsheet", "Box Config");
+  page(PotSettings, "PotSettings", "Encoders");
+  page(ButtSettings, "ButtSettings", "Buttons");
+  page(HelpTabSheet, "HelpTabSheet", "Help");
+  BuildTransferPage();
+  BuildBoxConfigPage();
+  BuildEncoderPage();
+  BuildButtonPage();
+  BuildHelpPage();
+}
+
+void TForm1::FormCreate() {
+  // Help is reached only through "About/Hints ...".
+  PageControl1->setTabVisible(PageControl1->indexOf(HelpTabSheet), false);
+  PageControl1->setCurrentWidget(FileSheet);
+
+  TestReleaseLabel->setText("Release : " + BuildDate());
+  setWindowTitle("Knobrig64E Editor : Version Compiled on " + BuildDate());
+
+  MIDIOutComboBox->clear();
+  MIDIOutComboBox->addItem("None");
+  for (int i = 0; i < MidiOut1->NumDevs(); ++i) MIDIOutComboBox->addItem(MidiOut1->DeviceName(i));
+  MIDIOutComboBox->setCurrentIndex(0);
+  StatusLabel->setText("No MIDI Out Port Selected");
+  StatusLabel->setStyleSheet("color: rgb(255, 0, 0);");
+  MIDIInComboBox->clear();
+  MIDIInComboBox->addItem("None");
+  for (int i = 0; i < MidiIn1->NumDevs(); ++i) MIDIInComboBox->addItem(MidiIn1->DeviceName(i));
+  MIDIInComboBox->setCurrentIndex(0);
+
+  ResetReceiverBuffer();
+  ReadPresets();
+  RestoreRegistry();
+  SelectFirstEventTypes();
+  LoadBuiltInBank();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+  // Closing the main window ends the program, also while the virtual box is open.
+  if (ZezozEriv) ZezozEriv->hide();
+}
+
+void TForm1::FormClose() { SaveRegistry(); }
+
+void TForm1::WriteMsg(const std::string& text) { WriteMsgs({text}); }
+
+void TForm1::WriteMsgs(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  ListBox->setUpdatesEnabled(false);
+  for (const std::string& line : lines) ListBox->addItem(QString::fromStdString(line));
+  ListBox->setUpdatesEnabled(true);
+  // The last seven lines stay visible after every write.
+  const int count = ListBox->count();
+  if (count >= 8) {
+    ListBox->doItemsLayout();
+    ListBox->verticalScrollBar()->setValue(count - 7);
+  }
+}
+
+void TForm1::ListBoxClick() { ListBox->clear(); }
+
+void TForm1::HintsButtonClick() { PageControl1->setCurrentWidget(HelpTabSheet); }
+
+void TForm1::CrestURLLabelClick() { QDesktopServices::openUrl(QUrl(CrestURLLabel->text())); }

@@ -1,0 +1,155 @@
+#include "dump_codec.h"
+
+#include "device_type.h"
+#include "format.h"
+
+namespace bank {
+
+namespace {
+
+enum class State { Idle, AfterStart, AfterZero, AfterZeros, AfterManufacturer, Command, BlockNumber, Data, Checksum, End };
+
+}  // namespace
+
+uint8_t BlockChecksum(int blockNumber, const uint8_t* data256) {
+  int sum = blockNumber;
+  for (int i = 0; i < 256; ++i) sum += data256[i];
+  return static_cast<uint8_t>(-sum & 0x7F);
+}
+
+DecodeResult DecodeDump(const uint8_t* data, size_t size, BankImage& image) {
+  DecodeResult r;
+  BankImage scratch;
+  State state = State::Idle;
+  bool single = false;
+  int stored = 0;
+  int blockBytes = 0;
+  int blocks = 0;
+  int blockNumber = 0;
+  uint8_t checksum = 0;
+  bool error = false;
+
+  for (size_t k = 0; k < size; ++k) {
+    const uint8_t b = data[k];
+    switch (state) {
+      case State::Idle:
+        if (b == 0xF0) state = State::AfterStart;
+        break;
+      case State::AfterStart:
+        state = b == 0x00 ? State::AfterZero : State::Idle;
+        break;
+      case State::AfterZero:
+        state = b == 0x00 ? State::AfterZeros : State::Idle;
+        break;
+      case State::AfterZeros:
+        state = b == 0x7E ? State::AfterManufacturer : State::Idle;
+        break;
+      case State::AfterManufacturer:
+        state = b == kDeviceTypeKnobrig64E ? State::Command : State::Idle;
+        break;
+      case State::Command:
+        if ((b & 0x0F) == 2) {
+          single = true;
+          blockNumber = 0;
+          blockBytes = 0;
+          state = State::Data;
+        } else if ((b & 0x0F) == 4) {
+          single = false;
+          state = State::BlockNumber;
+        } else {
+          state = State::Idle;
+        }
+        break;
+      case State::BlockNumber:
+        blockNumber = b;
+        if (b != blocks) {
+          r.log.push_back(Format("ERROR: wrong block or wrong order of blocks (actual: #%d, expected: #%d)",
+                                 b + 1, blocks + 1));
+          error = true;
+        }
+        blockBytes = 0;
+        checksum = b;
+        state = State::Data;
+        break;
+      case State::Data:
+        if (b >= 0x80) {
+          state = State::Idle;
+          break;
+        }
+        checksum = static_cast<uint8_t>(checksum + b);
+        if (stored < kImageSize) {
+          scratch.bytes[stored++] = b;
+        } else {
+          r.log.push_back(
+              "ERROR: internal desaster - mismatch in data dump size - check the sysex structure defined in "
+              "Unit1!");
+          error = true;
+        }
+        ++blockBytes;
+        if (single && blockBytes == kImageSize) state = State::End;
+        if (!single && blockBytes == 256) state = State::Checksum;
+        break;
+      case State::Checksum: {
+        uint8_t expected = static_cast<uint8_t>(-checksum & 0x7F);
+        if (b != expected) {
+          r.log.push_back(Format("ERROR: checksum mismatch in block #%d (actual: %02X, expected: %02X)",
+                                 blockNumber + 1, b, expected));
+          error = true;
+        }
+        state = State::End;
+        break;
+      }
+      case State::End:
+        if (b == 0xF7) {
+          ++blocks;
+        } else {
+          r.log.push_back(Format("ERROR: block #%d not complete!", blockNumber + 1));
+          error = true;
+        }
+        state = State::Idle;
+        break;
+    }
+  }
+
+  if (stored != kImageSize) {
+    r.log.push_back(Format("ERROR: dump not complete, got only %d bytes (expected %d bytes)!", stored, kImageSize));
+    error = true;
+  }
+  const int expectedBlocks = single ? 1 : 16;
+  if (blocks != expectedBlocks) {
+    r.log.push_back(
+        Format("ERROR: dump not complete, got only %d blocks (expected %d blocks)!", blocks, expectedBlocks));
+    error = true;
+  }
+  r.blocks = blocks;
+  r.singleForm = single;
+  if (error) {
+    r.log.push_back("ERROR: Dump data not taken due to previous error(s)!");
+    return r;
+  }
+  FixNoteOffStatuses(scratch);
+  image = scratch;
+  r.accepted = true;
+  return r;
+}
+
+int EncodeDump(const BankImage& image, SysexBuffer& out, std::vector<std::string>& log) {
+  int o = 0;
+  for (int n = 0; n < 16; ++n) {
+    const uint8_t header[] = {0xF0, 0x00, 0x00, 0x7E, kDeviceTypeKnobrig64E, 0x04, static_cast<uint8_t>(n)};
+    for (uint8_t h : header) out.data[o++] = h;
+    const uint8_t* block = image.bytes.data() + 256 * n;
+    for (int i = 0; i < 256; ++i) out.data[o++] = block[i];
+    out.data[o++] = BlockChecksum(n, block);
+    out.data[o++] = 0xF7;
+  }
+  out.blockCount = 16;
+  out.byteCount = o;
+  if (o != kNumberedDumpSize) {
+    log.push_back(Format("Internal Error in RecordToDump - tried to send %d bytes!", o));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace bank

@@ -1,0 +1,35 @@
+#include "spin_edit.h"
+
+#include <QLineEdit>
+
+TCSpinEdit::TCSpinEdit(QWidget* parent) : QSpinBox(parent) {
+  setKeyboardTracking(false);
+  setProperty("Tag", 0);
+}
+
+TCSpinEdit::TCSpinEdit(int minValue, int maxValue, int value, QWidget* parent) : TCSpinEdit(parent) {
+  setRange(minValue, maxValue);
+  setValue(value);
+}
+
+QValidator::State TCSpinEdit::validate(QString& input, int& pos) const {
+  QValidator::State s = QSpinBox::validate(input, pos);
+  if (s != QValidator::Invalid) return s;
+  // Let any plain number through as intermediate; fixup clamps it when it is committed.
+  QString t = input.trimmed();
+  bool ok = false;
+  t.toLongLong(&ok);
+  return ok || t.isEmpty() || t == "-" ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+void TCSpinEdit::fixup(QString& input) const {
+  bool ok = false;
+  qlonglong v = input.trimmed().toLongLong(&ok);
+  if (!ok) {
+    input = QString::number(value());
+    return;
+  }
+  if (v < minimum()) v = minimum();
+  if (v > maximum()) v = maximum();
+  input = QString::number(v);
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QSpinBox>
+
+// Numeric field that keeps its value inside its range: the program's values are clamped by
+// QSpinBox itself, and a typed value outside the range is accepted while typing and brought back
+// into the range when committed, before valueChanged reaches any handler.
+class TCSpinEdit : public QSpinBox {
+  Q_OBJECT
+ public:
+  explicit TCSpinEdit(QWidget* parent = nullptr);
+  TCSpinEdit(int minValue, int maxValue, int value, QWidget* parent = nullptr);
+
+ protected:
+  QValidator::State validate(QString& input, int& pos) const override;
+  void fixup(QString& input) const override;
+};

@@ -1,0 +1,4 @@
+#include "app/Unit1.h"
+
+// Hides the virtual box and rebuilds its controls from the bank; filled in with the virtual box.
+void TForm1::RebuildVirtualBox() {}

@@ -1,0 +1,80 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "support/test_windows.h"
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startShowsDefaultBank() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    QCOMPARE(LogLines(f), QStringList{"Copied SysEx Dump to Configuration Structure"});
+    QCOMPARE(f.BytesToSend->text(), QString("4240"));
+    QCOMPARE(f.BlocksToSend->text(), QString("16"));
+    QCOMPARE(f.SendType->text(), QString("Editor Dump"));
+    QCOMPARE(f.size(), QSize(578, 455));
+    QVERIFY(f.windowTitle().startsWith("Knobrig64E Editor : Version Compiled on "));
+    QCOMPARE(f.TestReleaseLabel->text(), "Release : " + TForm1::BuildDate());
+    QVERIFY(QRegularExpression("^[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}$").match(TForm1::BuildDate()).hasMatch());
+    QCOMPARE(f.PageControl1->currentWidget(), f.FileSheet);
+    QVERIFY(f.findChild<QObject*>("ListBox"));
+    QVERIFY(f.findChild<QObject*>("VKRIGActionList"));
+  }
+
+  void pagesInOrderAndHelpTabHidden() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.show();
+    const QStringList names = {"FileSheet", "BoxSettingsTabsheet", "PotSettings", "ButtSettings", "HelpTabSheet"};
+    const QStringList captions = {"MIDI Transfer", "Box Config", "Encoders", "Buttons", "Help"};
+    for (int i = 0; i < 5; ++i) {
+      QCOMPARE(f.PageControl1->widget(i)->objectName(), names[i]);
+      QCOMPARE(f.PageControl1->tabText(i), captions[i]);
+    }
+    const int help = f.PageControl1->indexOf(f.HelpTabSheet);
+    QVERIFY(!f.PageControl1->isTabVisible(help));
+    QTest::mouseClick(f.HintsButton, Qt::LeftButton);
+    QCOMPARE(f.PageControl1->currentWidget(), f.HelpTabSheet);
+    QVERIFY(!f.PageControl1->isTabVisible(help));
+    f.PageControl1->setCurrentIndex(2);  // any tab leaves it
+    QCOMPARE(f.PageControl1->currentWidget(), f.PotSettings);
+    QVERIFY(!f.PageControl1->isTabVisible(help));
+  }
+
+  void logScrollRule() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.show();
+    f.ListBoxClick();
+    auto top = [&f] { return f.ListBox->verticalScrollBar()->value(); };
+    for (int i = 1; i <= 20; ++i) {
+      f.WriteMsg("line " + std::to_string(i));
+      if (i == 7) QCOMPARE(top(), 0);
+      if (i == 8) QCOMPARE(top(), 1);
+    }
+    QCOMPARE(top(), 13);
+    QCOMPARE(f.ListBox->count(), 20);
+  }
+
+  void clickEmptiesLog() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.show();
+    f.WriteMsg("second");
+    QTest::mouseClick(f.ListBox->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(f.ListBox->count(), 0);
+    QTest::mouseClick(f.ListBox->viewport(), Qt::LeftButton, {}, QPoint(5, 5));  // empty: nothing happens
+    QCOMPARE(f.ListBox->count(), 0);
+    f.WriteMsg("after");
+    QCOMPARE(f.ListBox->item(0)->text(), QString("after"));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

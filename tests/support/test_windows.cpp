@@ -1,0 +1,27 @@
+#include "test_windows.h"
+
+#include <QFile>
+#include <QListWidget>
+
+TestWindows::TestWindows() {
+  form = std::make_unique<TForm1>();
+  ZezozEriv = new TZezozEriv;
+}
+
+TestWindows::~TestWindows() {
+  delete ZezozEriv;
+  ZezozEriv = nullptr;
+  form.reset();
+}
+
+QByteArray ReadFileBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+QStringList LogLines(TForm1& form) {
+  QStringList lines;
+  for (int i = 0; i < form.ListBox->count(); ++i) lines << form.ListBox->item(i)->text();
+  return lines;
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+
+// The two windows of a run, created as the program creates them.
+struct TestWindows {
+  TestWindows();
+  ~TestWindows();
+  std::unique_ptr<TForm1> form;
+};
+
+// Reads a whole file into bytes; empty when it cannot be read.
+QByteArray ReadFileBytes(const QString& path);
+
+// The log's lines, oldest first.
+QStringList LogLines(TForm1& form);
