@@ -1,0 +1,18 @@
+// Starts the editor as main() does and quits as soon as the main window has been shown.
+#include <QApplication>
+#include <QTimer>
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName("Knobrig64E Editor");
+  TForm1 form;
+  ZezozEriv = new TZezozEriv;
+  form.show();
+  QTimer::singleShot(0, &app, &QCoreApplication::quit);
+  const int rc = app.exec();
+  delete ZezozEriv;
+  return rc;
+}
