@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "bank/preset_codes.h"
+#include "platform/ini_reader_core.h"
+
+TEST(IniReader, KeysInFileOrderWithItsRules) {
+  const std::string text =
+      "; comment\r\n"
+      "[other]\r\nB0000000=not mine\r\n"
+      "[PotPresets]\r\n"
+      "  b007007f =  CC 7: Volume  \r\n"
+      "# another comment\r\n"
+      "B001007F=\"CC 1: Modulation\"\r\n"
+      "no equals sign here\r\n"
+      "B0070000=Second\r\n"
+      "[BUTTONPRESETS]\r\n903C7F=Note\r\n"
+      "[POTPRESETS]\r\nB0FF=Later run\r\n";
+  const auto e = ini::ReadSection(text, "POTPRESETS");
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[0].key, "b007007f");
+  EXPECT_EQ(e[0].value, "CC 7: Volume");
+  EXPECT_EQ(e[1].value, "CC 1: Modulation");
+  EXPECT_EQ(e[2].key, "no equals sign here");
+  EXPECT_FALSE(e[2].hasValue);
+  EXPECT_EQ(e[3].key, "B0070000");
+  EXPECT_EQ(e[4].value, "Later run");
+  EXPECT_EQ(ini::ReadSection(text, "BUTTONPRESETS").size(), 1u);
+  EXPECT_TRUE(ini::ReadSection(text, "MISSING").empty());
+  EXPECT_TRUE(ini::ReadSection("", "POTPRESETS").empty());
+}
+
+TEST(PresetCodes, HexReadAsAnUnsignedNumber) {
+  struct Case { const char* code; std::optional<uint32_t> value; };
+  const Case cases[] = {
+      {"B007007F", 0xB007007F}, {"b007007f", 0xB007007F}, {"  0xB007007F", 0xB007007F},
+      {"00000000", 0u},         {"B007007F ; trailing comment", 0xB007007F},
+      {"903C7F", 0x903C7F},     {"", std::nullopt}, {"zz", std::nullopt}, {"-1", std::nullopt},
+      {"0x", 0u},               {"123456789", 0x23456789},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bank::ParsePresetCode(c.code), c.value) << c.code;
+}
+
+TEST(PresetCodes, LabelFromName) {
+  EXPECT_EQ(bank::PresetLabelFromName("CC 7: Volume"), "Volume");
+  EXPECT_EQ(bank::PresetLabelFromName("Filter Cutoff Control"), "Filter Cutoff C");  // 21 chars, first 15
+  EXPECT_EQ(bank::PresetLabelFromName("X: abcdefghijklmnopqrst"), "abcdefghijklmno");
+  EXPECT_EQ(bank::PresetLabelFromName("a: b: c"), "b: c");
+}
+
+TEST(PresetCodes, KeysMatchRegardlessOfCase) {
+  EXPECT_TRUE(bank::PresetKeyMatches("b007007f", "B007007F"));
+  EXPECT_FALSE(bank::PresetKeyMatches("B007007F;", "B007007F"));
+  EXPECT_FALSE(bank::PresetKeyMatches("B07007F", "B007007F"));
+}
+
+TEST(ShippedPresets, EveryEntryIsAWellFormedCode) {
+  std::ifstream f(KNOBRIG_SOURCE_DIR "/data/vkr64epresets.ini");
+  std::stringstream ss;
+  ss << f.rdbuf();
+  const auto pots = ini::ReadSection(ss.str(), "POTPRESETS");
+  const auto butts = ini::ReadSection(ss.str(), "BUTTONPRESETS");
+  EXPECT_GE(pots.size(), 40u);
+  EXPECT_GE(butts.size(), 60u);
+  for (const auto& e : pots) {
+    EXPECT_EQ(e.key.size(), 8u) << e.key;
+    EXPECT_TRUE(bank::ParsePresetCode(e.key)) << e.key;
+    EXPECT_GE(bank::ParsePresetCode(e.key).value() >> 24, 0x90u) << e.key;
+  }
+  for (const auto& e : butts) EXPECT_EQ(e.key.size(), 6u) << e.key;
+}
