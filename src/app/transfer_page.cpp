@@ -44,9 +44,9 @@ void TForm1::BuildTransferPage() {
   CrestURLLabel->setStyleSheet("color: navy; text-decoration: underline;");
   OnClick(CrestURLLabel, [this] { CrestURLLabelClick(); });
 
-  HintsButton = MakeButton(p, "HintsButton", "About/Hints ...", 432, 8, 130);
+  HintsButton = MakeButton(p, "HintsButton", "About/Hints ...", 418, 8, 144);
   connect(HintsButton, &QPushButton::clicked, this, [this] { HintsButtonClick(); });
-  ShowZezozEriv = MakeButton(p, "ShowZezozEriv", "Virtual Box", 432, 40, 130);
+  ShowZezozEriv = MakeButton(p, "ShowZezozEriv", "Virtual Box", 418, 40, 144);
 
   Label23 = MakeLabel(p, "Label23", "MIDI IN Port:", 16, 86, 100);
   MIDIInComboBox = new QComboBox(p);
@@ -84,9 +84,9 @@ void TForm1::BuildTransferPage() {
   Label44 = MakeLabel(p, "Label44", "Bank Number:", 318, 278, 90);
   PatternNumber = MakeSpin(p, "PatternNumber", 1, 64, 1, 318, 294, 70);
 
-  SlowSendToKnobrig = MakeButton(p, "SlowSendToKnobrig", "Send Sysex", 432, 172, 130);
+  SlowSendToKnobrig = MakeButton(p, "SlowSendToKnobrig", "Send Sysex", 418, 172, 144);
   SlowSendToKnobrig->setEnabled(false);
-  RequestSysexDump = MakeButton(p, "RequestSysexDump", "Request Sysex Dump", 432, 204, 130);
+  RequestSysexDump = MakeButton(p, "RequestSysexDump", "Request Sysex Dump", 418, 204, 144);
   RequestSysexDump->setEnabled(false);
 
   ListBox = new QListWidget(p);
