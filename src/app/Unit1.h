@@ -14,6 +14,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class TCSpinEdit;
+class TComboBox;
 class TMidiIn;
 class TMidiOut;
 class TZezozEriv;
@@ -122,18 +123,127 @@ class TForm1 : public QWidget {
   void UpdateLEDPatternsExecute();
   void SendSysexToKnobrigExecute();
 
-  // ---- Bank editor: pages (editor/*_page.cpp) ----
+  // While true, the page's handlers update the page but write nothing into the bank image.
+  bool PotRefreshing = false;
+  bool ButtRefreshing = false;
+  // While true, the fields' handlers skip the preset-name lookup.
+  bool PotPresetApplying = false;
+  bool ButtPresetApplying = false;
+
+  // Box-wide settings on the "Box Config" page.
+  QLineEdit* BankNameEdit = nullptr;
+  TComboBox* MIDIMergerMode = nullptr;
+  QCheckBox* SnapShotAtPowerOn = nullptr;
+  QCheckBox* AutoSnapshot = nullptr;
+  QCheckBox* SendPCOnBankChange = nullptr;
+  QCheckBox* ReceivePCForBankChange = nullptr;
+  TCSpinEdit* GlobalMIDIChannel = nullptr;
+  TCSpinEdit* TouchsensorSensitivity = nullptr;
+  TCSpinEdit* TouchsensorMode = nullptr;
+  TCSpinEdit* MorphBank = nullptr;
+  TComboBox* SROUT_Map[8] = {};  // SROUT_Map_1 .. SROUT_Map_8
+
+  // ---- Bank editor: pages (editor/*_page.cpp, page layouts in editor/*_layout.cpp) ----
   void BuildBoxConfigPage();
   void BuildEncoderPage();
   void BuildButtonPage();
   void SelectFirstEventTypes();  // start-up: "9 : Note On " on both pages
 
+  // "Encoders" page (editor/encoder_page.cpp).
+  TCSpinEdit* PotNumber = nullptr;
+  TCSpinEdit* PotGroup = nullptr;
+  TCSpinEdit* PotNumberInGroup = nullptr;
+  TComboBox* PotByte0A = nullptr;
+  TCSpinEdit* PotByte0B = nullptr;
+  QLabel* PotByte0BLabel = nullptr;
+  TCSpinEdit* PotByte0 = nullptr;
+  TCSpinEdit* PotByte1 = nullptr;
+  QLabel* PotByte1Label = nullptr;
+  TCSpinEdit* PotMin = nullptr;
+  TCSpinEdit* PotMax = nullptr;
+  QLabel* PotByte0HEX = nullptr;
+  QLabel* PotByte1HEX = nullptr;
+  QLabel* PotMinHEX = nullptr;
+  QLabel* PotMaxHEX = nullptr;
+  QLineEdit* PotLabel = nullptr;
+  TComboBox* PotLabelMode = nullptr;
+  TComboBox* EncMode = nullptr;
+  TComboBox* EncSpeed = nullptr;
+  TComboBox* LedMode = nullptr;
+  QCheckBox* LearnPot = nullptr;
+  QCheckBox* vMotPots = nullptr;
+  QCheckBox* PresetCopiesNameCheckBox = nullptr;
+  TComboBox* PotPresetName = nullptr;
+  void PotNumberChange();
+  void PotGroupChange();
+  void PotNumberInGroupChange();
+  void PotByte0AChange();
+  void PotByte0BChange();
+  void PotByte0Change();
+  void PotByte1Change();
+  void PotMinChange();
+  void PotMaxChange();
+  void PotLabelChange();
+  void PotLabelModeChange();
+  void EncModeChange();
+  void EncSpeedChange();
+  void LedModeChange();
+
+  // "Buttons" page (editor/button_page.cpp).
+  TCSpinEdit* ButtNumber = nullptr;
+  TCSpinEdit* ButtonNumberInGroup = nullptr;
+  TComboBox* ButtByte0A = nullptr;
+  TCSpinEdit* ButtByte0B = nullptr;
+  QLabel* ButtByte0BLabel = nullptr;
+  TCSpinEdit* ButtByte0 = nullptr;
+  TCSpinEdit* ButtByte1 = nullptr;
+  QLabel* ButtByte1Label = nullptr;
+  TCSpinEdit* ButtByte2 = nullptr;
+  QLabel* ButtByte2Label = nullptr;
+  QLabel* ButtByte0HEX = nullptr;
+  QLabel* ButtByte1HEX = nullptr;
+  QLabel* ButtByte2HEX = nullptr;
+  TComboBox* ButtMode = nullptr;
+  QCheckBox* LearnButt = nullptr;
+  TComboBox* ButtPresetName = nullptr;
+  void ButtNumberChange();
+  void ButtonNumberInGroupChange();
+  void ButtByte0AChange();
+  void ButtByte0BChange();
+  void ButtByte0Change();
+  void ButtByte1Change();
+  void ButtByte2Change();
+  void ButtModeChange();  // also run by every page change
+
+  // "Box Config" page (editor/box_config_page.cpp).
+  TCSpinEdit* LEDPattern_Nr = nullptr;
+  TCSpinEdit* LEDPattern_Entry = nullptr;
+  QCheckBox* LEDPattern_CB[16] = {};  // LEDPattern_CB1 .. LEDPattern_CB16, LED k at index k-1
+  void BankNameEditChange();
+  void MIDIMergerModeChange();
+  void GlobalMIDIChannelChange();
+  void TouchsensorSensitivityChange();
+  void MorphBankChange();
+  void LEDPattern_NrChange();
+  void LEDPattern_EntryChange();
+  void LEDPattern_CBClick(int k);  // the click handler of LEDPattern_CB<k>, k = 1..16
+  void SROUT_MapChange(int j);     // the change handler of SROUT_Map_<j>, j = 1..8
+
   // ---- Presets, learn mode and keys (editor/presets.cpp, editor/learn_keys.cpp) ----
   void ReadPresets();
+  void ShowPotPresetName();
+  void ShowButtPresetName();
+  void PotPresetNameChange();
+  void ButtPresetNameChange();
+  void LearnPotClick();
+  void LearnButtClick();
 
   // ---- Virtual box (virtualbox/*.cpp) ----
   int KnobCount = 16;
   void RebuildVirtualBox();
+  // The encoder page changed encoder n's minimum, maximum or label: the knobs follow.
+  enum class EncoderPart { Min, Max, Label };
+  void VirtualBoxEncoderChanged(int n, EncoderPart part);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

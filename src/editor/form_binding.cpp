@@ -1,6 +1,14 @@
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "app/Unit1.h"
+#include "app/module_state.h"
+#include "bank/bank_image.h"
+#include "page_widgets.h"
+#include "platform/combo_box.h"
+#include "platform/spin_edit.h"
 
 void TForm1::BuildActionList() {
   VKRIGActionList = new QObject(this);
@@ -18,13 +26,52 @@ void TForm1::BuildActionList() {
   action(SendSysexToKnobrig, "SendSysexToKnobrig", &TForm1::SendSysexToKnobrigExecute);
 }
 
-// Shows a freshly taken-over bank on all editor pages.
-void TForm1::LoadSettingsToFormExecute() {}
+// Shows a freshly taken-over bank on all editor pages. Spin and text fields write what they show
+// back through their handlers, so a stored value outside a field's range ends up clamped; lists
+// and check boxes write nothing.
+void TForm1::LoadSettingsToFormExecute() {
+  const bank::BankImage& image = BankImage;
+  MIDIMergerMode->SetItemIndex(image.mergerMode());
+  SendPCOnBankChange->setChecked(image.at(bank::kBankChangeFlags) & 1);
+  ReceivePCForBankChange->setChecked(image.at(bank::kBankChangeFlags) & 2);
+  SnapShotAtPowerOn->setChecked(image.at(bank::kSnapshotFlags) & 1);
+  AutoSnapshot->setChecked(image.at(bank::kSnapshotFlags) & 4);
+  GlobalMIDIChannel->setValue(image.globalMidiChannel());
+  MorphBank->setValue(image.morphBank());
+  TouchsensorSensitivity->setValue(image.touchsensorSensitivity());
+  TouchsensorMode->setValue(image.touchsensorMode());
+  BankNameEdit->setText(editor::FromImageText(image.bankName()));
+  for (int j = 1; j <= bank::kSroutCount; ++j) SROUT_Map[j - 1]->SetItemIndex(image.sroutMap(j));
+
+  UpdatePotProps->trigger();
+  UpdateButtProps->trigger();
+  UpdateLEDPatterns->trigger();
+
+  ShowZezozEriv->setEnabled(true);
+  StoreSysex->setEnabled(true);
+}
 
 // Writes the box-wide settings from the editor into the image before an encode or export.
-void TForm1::SaveSettingsFromFormExecute() { KnobCount = 64; }
+void TForm1::SaveSettingsFromFormExecute() {
+  bank::GlobalOptions o;
+  o.mergerMode = MIDIMergerMode->ItemIndex();
+  o.touchsensorMode = TouchsensorMode->value();
+  o.sendPCOnBankChange = SendPCOnBankChange->isChecked();
+  o.receivePCForBankChange = ReceivePCForBankChange->isChecked();
+  o.snapShotAtPowerOn = SnapShotAtPowerOn->isChecked();
+  o.autoSnapshot = AutoSnapshot->isChecked();
+  o.globalMidiChannel = GlobalMIDIChannel->value();
+  o.touchsensorSensitivity = TouchsensorSensitivity->value();
+  o.morphBank = MorphBank->value();
+  bank::RewriteGlobalSettings(BankImage, o);
+  KnobCount = 64;
+}
 
-void TForm1::UpdatePotPropsExecute() {}
-void TForm1::UpdateButtPropsExecute() {}
-void TForm1::UpdateLEDPatternsExecute() {}
+// Start-up: both pages begin with "9 : Note On ".
+void TForm1::SelectFirstEventTypes() {
+  ButtByte0A->SetItemIndex(0);
+  PotByte0A->SetItemIndex(0);
+}
+
+// The transfer's sender fills this in.
 void TForm1::SendSysexToKnobrigExecute() {}

@@ -1,0 +1,87 @@
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "app/Unit1.h"
+#include "page_layout.h"
+#include "page_widgets.h"
+#include "platform/combo_box.h"
+#include "platform/control_events.h"
+#include "platform/spin_edit.h"
+#include "status_fields.h"
+
+void TForm1::BuildEncoderPage() {
+  using namespace editor;
+  QWidget* page = PotSettings;
+  auto* pageLayout = NewPageLayout(page);
+
+  PotNumber = NewSpin(page, "PotNumber", 0, 127, 0);
+  PotGroup = NewSpin(page, "PotGroup", 1, 8, 1);
+  PotNumberInGroup = NewSpin(page, "PotNumberInGroup", 1, 16, 1);
+  AddSelectorRow(pageLayout, {{NewCaption(page, "Enc ID :", PotNumber), PotNumber},
+                              {NewCaption(page, "Group :", PotGroup), PotGroup},
+                              {NewCaption(page, "Enc Nr :", PotNumberInGroup), PotNumberInGroup}});
+
+  QGroupBox* props = NewGroup(page, "Properties");
+  auto* grid = NewGroupGrid(props);
+  PotByte0A = NewList(props, "PotByte0A", EventTypeItems());
+  PotByte0B = NewSpin(props, "PotByte0B", 1, 16, 1);
+  PotByte0BLabel = NewCaption(props, "Midi Channel :", PotByte0B, "PotByte0BLabel");
+  PotByte0 = NewSpin(props, "PotByte0", 0x90, 0xFF, 0x90);
+  PotByte1 = NewSpin(props, "PotByte1", 0, 127, 0);
+  PotByte1Label = NewCaption(props, "Byte 1 :", PotByte1, "PotByte1Label");
+  PotMin = NewSpin(props, "PotMin", 0, 127, 0);
+  PotMax = NewSpin(props, "PotMax", 0, 127, 127);
+  PotByte0HEX = NewHex(props, "PotByte0HEX", "90");
+  PotByte1HEX = NewHex(props, "PotByte1HEX", "00");
+  PotMinHEX = NewHex(props, "PotMinHEX", "00");
+  PotMaxHEX = NewHex(props, "PotMaxHEX", "7F");
+  AddEventRows(grid, props, PotByte0A, PotByte0BLabel, PotByte0B,
+               {{NewCaption(props, "Byte 0 :", PotByte0), PotByte0, PotByte0HEX},
+                {PotByte1Label, PotByte1, PotByte1HEX},
+                {NewCaption(props, "Min :", PotMin), PotMin, PotMinHEX},
+                {NewCaption(props, "Max :", PotMax), PotMax, PotMaxHEX}});
+
+  PotLabel = NewEdit(props, "PotLabel", 15, "");
+  PotLabelMode = NewList(props, "PotLabelMode", {"HEX", "+-HEX", "DEC", "+-DEC", "HEX|", "+-HEX|", "DEC|", "+-DEC|"});
+  EncMode = NewList(props, "EncMode", {"send absolute value", "send 40 +/- <speed>", "send 00 +/- <speed>", "send 40 +/- 1",
+                                       "send 00 +/- 1", "send CC Inc/Dec"});
+  EncSpeed = NewEditableList(props, "EncSpeed", {"Normal", "Fast", "Slow"});
+  LedMode = NewList(props, "LedMode", {"Pattern #1", "Pattern #2", "Pattern #3", "Pattern #4"});
+  AddOptionRows(grid, {{NewCaption(props, "Label :", PotLabel), PotLabel},
+                       {NewCaption(props, "Label Mode :", PotLabelMode), PotLabelMode},
+                       {NewCaption(props, "Enc Mode :", EncMode), EncMode},
+                       {NewCaption(props, "Enc Speed :", EncSpeed), EncSpeed},
+                       {NewCaption(props, "Led Ring :", LedMode), LedMode}});
+
+  PotPresetName = NewEditableList(props, "PotPresetName", {});
+  LearnPot = NewCheck(props, "LearnPot", "Learn Enc");
+  vMotPots = NewCheck(props, "vMotPots", "Virtual Motorized Encs");
+  PresetCopiesNameCheckBox = NewCheck(props, "PresetCopiesNameCheckBox", "Get Label From Preset");
+  PresetCopiesNameCheckBox->setChecked(true);
+  AddPresetRows(grid, NewCaption(props, "Preset :", PotPresetName), PotPresetName,
+                {PresetCopiesNameCheckBox, LearnPot, vMotPots});
+  pageLayout->addWidget(props);
+  pageLayout->addStretch(1);
+
+  OnChange(PotNumber, [this] { PotNumberChange(); });
+  OnChange(PotGroup, [this] { PotGroupChange(); });
+  OnChange(PotNumberInGroup, [this] { PotNumberInGroupChange(); });
+  OnChange(PotByte0A, [this] { PotByte0AChange(); });
+  OnChange(PotByte0B, [this] { PotByte0BChange(); });
+  OnChange(PotByte0, [this] { PotByte0Change(); });
+  OnChange(PotByte1, [this] { PotByte1Change(); });
+  OnChange(PotMin, [this] { PotMinChange(); });
+  OnChange(PotMax, [this] { PotMaxChange(); });
+  OnChange(PotLabel, [this] { PotLabelChange(); });
+  OnChange(PotLabelMode, [this] { PotLabelModeChange(); });
+  OnChange(EncMode, [this] { EncModeChange(); });
+  OnChange(EncSpeed, [this] { EncSpeedChange(); });
+  OnChange(LedMode, [this] { LedModeChange(); });
+  OnChange(PotPresetName, [this] { PotPresetNameChange(); });
+  OnStateChange(LearnPot, [this] { LearnPotClick(); });
+}

@@ -1,0 +1,74 @@
+#include "page_widgets.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "platform/combo_box.h"
+#include "platform/spin_edit.h"
+
+namespace editor {
+
+namespace {
+template <class W>
+W* Named(W* w, const char* name) {
+  if (name) w->setObjectName(name);
+  w->setProperty("Tag", 0);
+  return w;
+}
+}  // namespace
+
+TCSpinEdit* NewSpin(QWidget* parent, const char* name, int minValue, int maxValue, int value) {
+  auto* s = Named(new TCSpinEdit(minValue, maxValue, value, parent), name);
+  s->setAlignment(Qt::AlignRight);
+  s->setFixedWidth(64);
+  return s;
+}
+
+TComboBox* NewList(QWidget* parent, const char* name, const QStringList& items) {
+  auto* c = Named(new TComboBox(parent), name);
+  c->addItems(items);
+  return c;
+}
+
+TComboBox* NewEditableList(QWidget* parent, const char* name, const QStringList& items) {
+  auto* c = Named(new TComboBox(parent, true), name);
+  c->addItems(items);
+  return c;
+}
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength, const QString& text) {
+  auto* e = Named(new QLineEdit(parent), name);
+  e->setMaxLength(maxLength);
+  e->setText(text);
+  return e;
+}
+
+QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption) {
+  return Named(new QCheckBox(caption, parent), name);
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
+  return Named(new QLabel(text, parent), name);
+}
+
+QLabel* NewCaption(QWidget* parent, const QString& text, QWidget* field, const char* name) {
+  QLabel* l = Named(new QLabel(text, parent), name);
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  l->setBuddy(field);
+  return l;
+}
+
+QLabel* NewHex(QWidget* parent, const char* name, const QString& text) {
+  QLabel* l = Named(new QLabel(text, parent), name);
+  l->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  l->setAlignment(Qt::AlignCenter);
+  return l;
+}
+
+std::string ToImageText(const QString& text) { return text.toLatin1().toStdString(); }
+
+QString FromImageText(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace editor

@@ -1,0 +1,38 @@
+#include "status_fields.h"
+
+#include <QLabel>
+
+#include "bank/format.h"
+#include "platform/combo_box.h"
+#include "platform/spin_edit.h"
+#include "platform/tag.h"
+
+namespace editor {
+
+const QStringList& EventTypeItems() {
+  static const QStringList items = {"9 : Note On ",        "A : Poly Aftertouch ",    "B : Controller ",
+                                    "C : Program Change ", "D : Channel Aftertouch ", "E : Pitch Bender ",
+                                    "F : Meta Event "};
+  return items;
+}
+
+const char* Byte1Caption(int status) {
+  static const char* const captions[7] = {"Note Nr :",        "Note Nr :",   "Control Nr :",    "Program Nr :",
+                                          "Pressure Value :", "Pitch MSB :", "Meta Event Nr :"};
+  const int t = TypeIndex(status);
+  return t >= 0 && t < 7 ? captions[t] : "Byte 1 :";
+}
+
+void ShowStatus(int status, QLabel* hex, TComboBox* type, TCSpinEdit* channel) {
+  ShowHex(hex, status);
+  {
+    BusyMark busy(type);
+    type->SetItemIndex(TypeIndex(status));
+  }
+  BusyMark busy(channel);
+  channel->setValue((status & 0x0F) + 1);
+}
+
+void ShowHex(QLabel* hex, int value) { hex->setText(QString::fromStdString(bank::Hex2(value))); }
+
+}  // namespace editor

@@ -1,0 +1,28 @@
+#include "combo_box.h"
+
+#include <QLineEdit>
+
+TComboBox::TComboBox(QWidget* parent, bool editableText) : QComboBox(parent) {
+  setProperty("Tag", 0);
+  connect(this, &QComboBox::activated, this, [this] { emit Change(); });
+  if (!editableText) return;
+  setEditable(true);
+  // Typed text is the user's: no item is added, and no completion picks one behind the user's back.
+  setInsertPolicy(QComboBox::NoInsert);
+  setCompleter(nullptr);
+  connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::TextTyped);
+}
+
+void TComboBox::SetItemIndex(int index) { setCurrentIndex(index >= 0 && index < count() ? index : -1); }
+
+void TComboBox::TextTyped(const QString& text) {
+  if (currentIndex() != -1) {
+    // Dropping the selection would also clear the text; keep what the user typed, and where.
+    QLineEdit* edit = lineEdit();
+    const int cursor = edit->cursorPosition();
+    setCurrentIndex(-1);
+    edit->setText(text);
+    edit->setCursorPosition(cursor);
+  }
+  emit Change();
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <QComboBox>
+
+// Drop-down list with the editor's event model: Change runs only on a user action (a pick from the
+// list, or text typed into an editable one, which then leaves no item selected); a selection set by
+// the program runs nothing, and an index beyond the items shows no selection.
+class TComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit TComboBox(QWidget* parent = nullptr, bool editableText = false);
+
+  int ItemIndex() const { return currentIndex(); }
+  void SetItemIndex(int index);  // runs no handler
+
+ signals:
+  void Change();
+
+ private:
+  void TextTyped(const QString& text);
+};

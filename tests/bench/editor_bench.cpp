@@ -1,0 +1,84 @@
+// Time to show a bank on all editor pages, and to show one encoder, on the offscreen window.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "app/module_state.h"
+#include "platform/spin_edit.h"
+#include "support/test_windows.h"
+
+namespace {
+
+TForm1* form = nullptr;
+
+// A second bank that differs from the default one in every field the pages show.
+bank::BankImage OtherBank(const bank::BankImage& base) {
+  bank::BankImage im = base;
+  for (int n = 0; n < bank::kEncoderCount; ++n) {
+    im.encoder(n, bank::kEncByte0) = static_cast<uint8_t>(0x10 + n % 0x70);
+    im.encoder(n, bank::kEncByte1) = static_cast<uint8_t>(127 - n);
+    im.encoder(n, bank::kEncMin) = static_cast<uint8_t>(n % 64);
+    im.encoder(n, bank::kEncMax) = static_cast<uint8_t>(64 + n % 64);
+    im.setEncMode(n, n % 6);
+    im.setEncSpeed(n, n % 3);
+    im.setLedMode(n, n % 4);
+    im.setLabelText(n, "Encoder " + std::to_string(n));
+  }
+  for (int b = 0; b < bank::kButtonCount; ++b) {
+    im.button(b, bank::kButtByte0) = static_cast<uint8_t>(0x20 + b);
+    im.button(b, bank::kButtByte1) = static_cast<uint8_t>(b);
+    im.button(b, bank::kButtByte2) = static_cast<uint8_t>(100 - b);
+    im.button(b, bank::kButtMode) = static_cast<uint8_t>(b % 3);
+  }
+  for (int p = 0; p < bank::kPatternCount; ++p)
+    for (int e = 0; e < bank::kPatternEntryCount; ++e) im.setLedMask(p, e, static_cast<uint16_t>(~base.ledMask(p, e)));
+  im.setBankName("Other Bank");
+  im.setNibblePair(bank::kGlobalMidiChannelAt, 5);
+  im.setNibblePair(bank::kMorphBankAt, 9);
+  im.setNibblePair(bank::kTouchsensorSensitivityAt, 20);
+  for (int j = 1; j <= bank::kSroutCount; ++j) im.setNibblePair(bank::SroutMapOffset(j), 16 + j - 1);
+  return im;
+}
+
+// Alternates between two banks so that every field changes and every handler runs.
+void BM_LoadSettingsToForm(benchmark::State& state) {
+  const bank::BankImage banks[2] = {BankImage, OtherBank(BankImage)};
+  int i = 0;
+  for (auto _ : state) {
+    BankImage = banks[++i & 1];
+    form->LoadSettingsToForm->trigger();
+  }
+  BankImage = banks[0];
+  form->LoadSettingsToForm->trigger();
+}
+BENCHMARK(BM_LoadSettingsToForm)->Unit(benchmark::kMicrosecond);
+
+// Selecting another encoder, whose fields all differ from the one shown.
+void BM_UpdatePotProps(benchmark::State& state) {
+  const bank::BankImage saved = BankImage;
+  BankImage = OtherBank(saved);
+  int i = 0;
+  for (auto _ : state) form->PotNumber->setValue(++i & 1 ? 17 : 90);
+  BankImage = saved;
+}
+BENCHMARK(BM_UpdatePotProps)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir config;  // the window reads its settings; keep the user's out of it
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  TestWindows windows;
+  form = windows.form.get();
+  form->show();
+  form->PageControl1->setCurrentWidget(form->PotSettings);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
