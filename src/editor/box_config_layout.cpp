@@ -25,7 +25,7 @@ QStringList SroutFunctions() {
   return items;
 }
 
-// The option boxes show their caption on the left, ending where the other captions end.
+// The option boxes show their caption on the left of the box.
 QCheckBox* CaptionLeft(QCheckBox* box) {
   box->setLayoutDirection(Qt::RightToLeft);
   return box;
