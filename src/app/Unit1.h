@@ -244,6 +244,46 @@ class TForm1 : public QWidget {
   // The encoder page changed encoder n's minimum, maximum or label: the knobs follow.
   enum class EncoderPart { Min, Max, Label };
   void VirtualBoxEncoderChanged(int n, EncoderPart part);
+  // Window and generation (virtualbox/virtual_box.cpp); RebuildVirtualBox: rebuilt, left hidden.
+  class TKnob* Knobs[256] = {};        // Knobs[i]: the knob with tag i of the latest generation
+  class TPadButton* VirtualButtons[64] = {};
+  int CurrentGroup = 1;                // 1..8
+  bool SuppressSend = false;           // knob changes send nothing while true
+  int ButtonState[64] = {};            // 1 = on
+  void ShowZezozErivClick();
+  void GenerateVirtualBox();
+  void GenerateKnobs();
+  void GenerateButtons();
+  void SetupLcd();
+  void RemoveGeneratedControls();
+  void RefreshKnobsFromBank();
+  int KnobEncoder(int i) const;        // encoder of knob i in the selected group, -1 past the last
+  void UpdateKnobAvailability();       // knobs without an encoder are shown disabled
+  // Transfer page: the "Virtual Box" button and the test knob.
+  TKnob* TestKnob = nullptr;
+  void BuildVirtualBoxEntry();
+  void TestKnobChange(TKnob* Sender);
+  // Control events to MIDI (virtualbox/control_events.cpp).
+  void KnobChange(TKnob* Sender);
+  void EncoderMoved(int i, int v);
+  void KnobEdit(TKnob* Sender, Qt::MouseButton Button);
+  void ButtPush(TPadButton* Sender, Qt::MouseButton Button);
+  void ButtRelease(TPadButton* Sender);
+  void ButtonPressed(int b);
+  void ButtonReleased(int b);
+  void SendShortMessage(int status, int d1, int d2);
+  void JumpToEditorEntry(QWidget* page, const char* numberField, int number);
+  // The emulated LCD (virtualbox/lcd.cpp).
+  int LastEvent = 0;                   // encoder n, or 1000 + button b
+  int DisplayMode = 1;                 // 0 plain panel, 1 dot matrix, 2 bars, 3 placeholder
+  std::string LcdText[4];
+  void LcdWrite(int line, const std::string& text);
+  void LcdShowEvent(int e);
+  void ShowInitializingScreen();
+  void ShowInitializedScreen();
+  void SpecialButtPush(QPushButton* Sender);
+  void LCDPanelClick();
+  void BackLightLCDPanelClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

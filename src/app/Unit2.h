@@ -1,5 +1,10 @@
 #pragma once
+#include <QSize>
 #include <QWidget>
+
+class QLabel;
+class TLCDLabel;
+class TPanel;
 
 // The virtual box window: a passive container. Its generated controls belong to it; their
 // handlers, the emulation state and the bank belong to the main window.
@@ -8,4 +13,27 @@ class TZezozEriv : public QWidget {
  public:
   explicit TZezozEriv(QWidget* parent = nullptr);
   ~TZezozEriv() override;
+
+  // Designed controls: tag -1 for the hint, -10 for the two LCD renderings and their lines.
+  QLabel* Label1 = nullptr;
+  TLCDLabel* BackLightLCDPanel = nullptr;
+  TPanel* LCDPanel = nullptr;
+  QLabel* LCDLine0 = nullptr;
+  QLabel* LCDLine1 = nullptr;
+  QLabel* LCDLine2 = nullptr;
+  QLabel* LCDLine3 = nullptr;
+  QLabel* LCDLine(int k) const;
+
+  // The window's outer size, frame included where the window system draws one.
+  void SetFormSize(int width, int height);
+  int FormWidth() const { return form_.width(); }
+  int FormHeight() const { return form_.height(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void ApplyFormSize();
+  QSize form_;
 };

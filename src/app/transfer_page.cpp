@@ -100,4 +100,6 @@ void TForm1::BuildTransferPage() {
   ListBox->setFont(logFont);
   ListBox->setStyleSheet("QListWidget::item { height: 13px; padding: 0px; }");
   OnClick(ListBox->viewport(), [this] { ListBoxClick(); });
+
+  BuildVirtualBoxEntry();
 }

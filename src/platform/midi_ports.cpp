@@ -5,7 +5,7 @@ TMidiOut::TMidiOut(QObject* parent) : QObject(parent) {}
 TMidiOut::~TMidiOut() = default;
 void TMidiOut::SetPort(int port) { if (port < NumDevs()) port_ = port; }
 void TMidiOut::SetUsing(bool on) { using_ = on && port_ < NumDevs(); lastOpenResult_ = (on && !using_) ? 1 : 0; }
-void TMidiOut::Put(int, int, int) {}
+void TMidiOut::Put(int status, int data1, int data2) { emit Sent(status, data1, data2); }
 void TMidiOut::SysEx(const unsigned char*, int) {}
 
 TMidiIn::TMidiIn(QObject* parent) : QObject(parent) {}

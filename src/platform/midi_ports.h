@@ -22,6 +22,10 @@ class TMidiOut : public QObject {
   void Put(int status, int data1, int data2);     // one short message
   void SysEx(const unsigned char* bytes, int length);  // one complete F0..F7 message
 
+ signals:
+  // Every short message handed to Put, whether or not a device is open: for monitors and tests.
+  void Sent(int status, int data1, int data2);
+
  private:
   QStringList names_;
   int port_ = 0;

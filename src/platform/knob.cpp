@@ -1,0 +1,150 @@
+#include "knob.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The arc runs clockwise from lower left (225 degrees) to lower right, 270 degrees in all.
+constexpr double kStartAngle = 225.0;
+constexpr double kSweep = 270.0;
+constexpr int kPageStep = 10;
+}  // namespace
+
+TKnob::TKnob(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setProperty("Tag", 0);
+}
+
+void TKnob::SetMin(int value) {
+  min_ = value;
+  position_ = std::clamp(position_, Low(), High());
+  Changed();
+}
+
+void TKnob::SetMax(int value) {
+  max_ = value;
+  position_ = std::clamp(position_, Low(), High());
+  Changed();
+}
+
+void TKnob::SetPosition(int value) {
+  position_ = std::clamp(value, Low(), High());
+  Changed();
+}
+
+void TKnob::Changed() {
+  if (label_) label_->setText(QString::number(position_) + ' ');
+  update();
+  emit OnChange();
+}
+
+void TKnob::TurnTo(int value) {
+  value = std::clamp(value, Low(), High());
+  if (value != position_) SetPosition(value);
+}
+
+void TKnob::SetPositionLabel(QLabel* label) {
+  label_ = label;
+  if (label_) label_->setText(QString::number(position_) + ' ');
+}
+
+void TKnob::SetHint(const QString& hint) {
+  hint_ = hint;
+  UpdateToolTip();
+}
+
+void TKnob::SetShowHint(bool show) {
+  showHint_ = show;
+  UpdateToolTip();
+}
+
+void TKnob::UpdateToolTip() { setToolTip(showHint_ && !hint_.trimmed().isEmpty() ? hint_ : QString()); }
+
+void TKnob::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double side = std::min(width(), height());
+  const QPointF c(width() / 2.0, height() / 2.0);
+  const double ring = side / 2.0 - 2.5;
+  const double cap = ring - std::max(3.5, side * 0.11);
+  const bool on = isEnabled();
+
+  const int span = High() - Low();
+  const double fraction = span > 0 ? double(position_ - Low()) / span : 0.0;
+  const QRectF ringRect(c.x() - ring, c.y() - ring, 2 * ring, 2 * ring);
+  const double penWidth = std::max(2.0, side * 0.075);
+
+  QPen track(QColor(18, 19, 21), penWidth, Qt::SolidLine, Qt::FlatCap);
+  p.setPen(track);
+  p.drawArc(ringRect, int(kStartAngle * 16), int(-kSweep * 16));
+  if (on && fraction > 0) {
+    QPen value(hasFocus() ? QColor(255, 196, 64) : QColor(255, 160, 30), penWidth, Qt::SolidLine, Qt::FlatCap);
+    p.setPen(value);
+    p.drawArc(ringRect, int(kStartAngle * 16), int(-kSweep * fraction * 16));
+  }
+
+  QRadialGradient g(c.x() - cap * 0.35, c.y() - cap * 0.45, cap * 1.6);
+  g.setColorAt(0.0, on ? QColor(112, 116, 124) : QColor(80, 82, 86));
+  g.setColorAt(0.55, on ? QColor(48, 50, 55) : QColor(52, 53, 56));
+  g.setColorAt(1.0, QColor(20, 21, 23));
+  p.setPen(QPen(QColor(8, 8, 9), 1.0));
+  p.setBrush(g);
+  p.drawEllipse(c, cap, cap);
+
+  const double a = (kStartAngle - kSweep * fraction) * M_PI / 180.0;
+  const QPointF dir(std::cos(a), -std::sin(a));
+  p.setPen(QPen(on ? QColor(240, 240, 236) : QColor(120, 120, 120), std::max(1.5, side * 0.06), Qt::SolidLine,
+                Qt::RoundCap));
+  p.drawLine(c + dir * (cap * 0.25), c + dir * (cap - 1.5));
+}
+
+void TKnob::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  emit OnMouseDown(event->button(), event->modifiers(), at.x(), at.y());
+  if (event->button() == Qt::LeftButton) {
+    dragging_ = true;
+    dragFrom_ = at;
+    dragStartPosition_ = position_;
+  }
+  event->accept();
+}
+
+void TKnob::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_) return;
+  const QPoint d = event->position().toPoint() - dragFrom_;
+  TurnTo(dragStartPosition_ + d.x() - d.y());  // one step per pixel
+}
+
+void TKnob::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragging_ = false;
+}
+
+void TKnob::wheelEvent(QWheelEvent* event) {
+  wheelRest_ += event->angleDelta().y() + event->angleDelta().x();
+  const int steps = wheelRest_ / QWheelEvent::DefaultDeltasPerStep;
+  wheelRest_ -= steps * QWheelEvent::DefaultDeltasPerStep;
+  if (steps) TurnTo(position_ + steps);
+  event->accept();
+}
+
+void TKnob::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right: TurnTo(position_ + 1); break;
+    case Qt::Key_Down:
+    case Qt::Key_Left: TurnTo(position_ - 1); break;
+    case Qt::Key_PageUp: TurnTo(position_ + kPageStep); break;
+    case Qt::Key_PageDown: TurnTo(position_ - kPageStep); break;
+    case Qt::Key_Home: TurnTo(Low()); break;
+    case Qt::Key_End: TurnTo(High()); break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  event->accept();
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+// A backlit character LCD of 5 x 7 dot cells with the character set of the common HD44780
+// controller (ROM A00), codes 1..15 being bar glyphs. The caption fills the cells row by row;
+// cells past its end stay empty. The dots keep their designed size and spacing; a larger widget
+// shows them at a whole-number scale, centred.
+class TLCDLabel : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+  Q_PROPERTY(QString DotMatrix READ DotMatrix)
+
+ public:
+  struct Dots {
+    int pixelWidth = 1;
+    int pixelHeight = 1;
+    int pixelSpacing = 1;
+    int charSpacing = 2;
+    int lineSpacing = 2;
+    int borderSpace = 6;
+  };
+
+  explicit TLCDLabel(QWidget* parent = nullptr);
+
+  QString Caption() const { return caption_; }
+  void SetCaption(const QString& caption);
+  QString DotMatrix() const { return QStringLiteral("Hitachi"); }
+
+  void SetTextSize(int lines, int charsPerLine);
+  void SetDots(const Dots& dots);
+  void SetColors(const QColor& background, const QColor& pixelOn, const QColor& pixelOff);
+  QColor PixelOn() const { return on_; }
+  QColor PixelOff() const { return off_; }
+
+  // Where dot (row 0..6, column 0..4) of the cell at line, column is drawn.
+  QRect DotRect(int line, int column, int row, int dot) const;
+  QSize sizeHint() const override;
+
+ signals:
+  void OnClick();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  int Scale() const;
+  QPoint Origin() const;
+
+  QString caption_;
+  int lines_ = 4;
+  int columns_ = 16;
+  Dots dots_;
+  QColor background_{0, 0, 128};
+  QColor on_{255, 255, 0};
+  QColor off_{128, 0, 128};
+};

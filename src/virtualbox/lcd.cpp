@@ -1,0 +1,69 @@
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/module_state.h"
+#include "emulation/control_events.h"
+#include "emulation/lcd_screens.h"
+#include "platform/lcd_label.h"
+#include "platform/panel.h"
+
+namespace {
+
+QString JoinedLines(const std::string (&lines)[4]) {
+  return QString::fromLatin1(lines[0] + lines[1] + lines[2] + lines[3]);
+}
+
+void WriteScreen(TForm1& form, const emulation::Screen& screen) {
+  for (int k = 0; k < emulation::LcdLines; ++k) form.LcdWrite(k, screen[k]);
+}
+
+}  // namespace
+
+void TForm1::LcdWrite(int line, const std::string& text) {
+  if (line < 0 || line >= emulation::LcdLines) return;
+  LcdText[line] = emulation::LcdLine(text);
+  if (!ZezozEriv) return;
+  if (!ZezozEriv->BackLightLCDPanel->isHidden()) {
+    ZezozEriv->BackLightLCDPanel->SetCaption(JoinedLines(LcdText));
+  } else {
+    for (int k = 0; k < emulation::LcdLines; ++k)
+      ZezozEriv->LCDLine(k)->setText(QString::fromLatin1(emulation::PlainPanelText(LcdText[k])));
+  }
+}
+
+void TForm1::LcdShowEvent(int e) { WriteScreen(*this, emulation::EventScreen(BankImage, ButtonState, DisplayMode, e)); }
+
+void TForm1::ShowInitializingScreen() { WriteScreen(*this, emulation::InitializingScreen()); }
+
+void TForm1::ShowInitializedScreen() { WriteScreen(*this, emulation::InitializedScreen()); }
+
+void TForm1::SpecialButtPush(QPushButton* Sender) {
+  CurrentGroup = emulation::StepGroup(CurrentGroup, Sender->property("Tag").toInt());
+  UpdateKnobAvailability();
+  WriteScreen(*this, emulation::GroupScreen(CurrentGroup));
+}
+
+void TForm1::LCDPanelClick() {
+  if (!ZezozEriv) return;
+  DisplayMode = 1;
+  ZezozEriv->BackLightLCDPanel->SetCaption(JoinedLines(LcdText));
+  ZezozEriv->LCDPanel->hide();
+  ZezozEriv->BackLightLCDPanel->show();
+  ZezozEriv->update();
+}
+
+// Dot-matrix event display, bars, placeholder, then over to the plain panel.
+void TForm1::BackLightLCDPanelClick() {
+  if (!ZezozEriv) return;
+  DisplayMode = DisplayMode + 1;
+  if (DisplayMode > 3) {
+    DisplayMode = 0;
+    ZezozEriv->BackLightLCDPanel->hide();
+    LcdShowEvent(LastEvent);
+    ZezozEriv->LCDPanel->show();
+    ZezozEriv->update();
+  }
+  LcdShowEvent(LastEvent);
+}

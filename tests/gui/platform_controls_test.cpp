@@ -1,0 +1,150 @@
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "platform/knob.h"
+#include "platform/lcd_label.h"
+#include "platform/pad_button.h"
+
+class PlatformControlsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void knobKeepsPositionInRangeAndReportsEverySet() {
+    TKnob k;
+    QCOMPARE(k.Min(), 0);
+    QCOMPARE(k.Max(), 127);
+    QCOMPARE(k.Position(), 0);
+    QLabel label;
+    k.SetPositionLabel(&label);
+    QCOMPARE(label.text(), QString("0 "));
+    QSignalSpy changes(&k, &TKnob::OnChange);
+
+    struct Step { const char* property; int value; int position; };
+    const Step steps[] = {
+        {"Position", 100, 100}, {"Position", 100, 100},  // the same value is reported again
+        {"Max", 64, 64},        {"Position", 200, 64},  {"Position", -5, 0},
+        {"Min", 10, 10},        {"Min", 10, 10},
+    };
+    int expected = 0;
+    for (const Step& s : steps) {
+      QVERIFY(k.setProperty(s.property, s.value));
+      QCOMPARE(changes.count(), ++expected);
+      QCOMPARE(k.property("Position").toInt(), s.position);
+      QCOMPARE(label.text(), QString::number(s.position) + ' ');
+    }
+  }
+
+  void knobWithMinAboveMaxStaysBetweenTheTwo() {
+    TKnob k;
+    k.SetPosition(127);
+    k.SetMin(100);
+    k.SetMax(50);  // entry 100..50: the span between the bounds
+    QCOMPARE(k.Min(), 100);
+    QCOMPARE(k.Max(), 50);
+    QCOMPARE(k.Position(), 100);
+    k.SetPosition(0);
+    QCOMPARE(k.Position(), 50);
+    k.SetPosition(75);
+    QCOMPARE(k.Position(), 75);
+    k.show();
+    QTest::keyClick(&k, Qt::Key_End);
+    QCOMPARE(k.Position(), 100);
+    QTest::keyClick(&k, Qt::Key_Home);
+    QCOMPARE(k.Position(), 50);
+  }
+
+  void knobTurnsByKeysWheelAndDrag() {
+    TKnob k;
+    k.resize(40, 40);
+    k.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&k));
+    k.setFocus();
+    QSignalSpy changes(&k, &TKnob::OnChange);
+    QTest::keyClick(&k, Qt::Key_Up);
+    QTest::keyClick(&k, Qt::Key_Right);
+    QTest::keyClick(&k, Qt::Key_PageUp);
+    QCOMPARE(k.Position(), 12);
+    QTest::keyClick(&k, Qt::Key_Down);
+    QCOMPARE(k.Position(), 11);
+    QTest::keyClick(&k, Qt::Key_Home);
+    QTest::keyClick(&k, Qt::Key_Down);  // already at the end: nothing is set
+    QCOMPARE(k.Position(), 0);
+    QCOMPARE(changes.count(), 5);
+
+    QWheelEvent wheel(QPointF(20, 20), k.mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&k, &wheel);
+    QCOMPARE(k.Position(), 2);
+
+    QSignalSpy downs(&k, &TKnob::OnMouseDown);
+    QTest::mousePress(&k, Qt::LeftButton, {}, QPoint(20, 30));
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 10), k.mapToGlobal(QPointF(20, 10)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&k, &move);  // 20 pixels up
+    QTest::mouseRelease(&k, Qt::LeftButton, {}, QPoint(20, 10));
+    QCOMPARE(k.Position(), 22);
+    QTest::mousePress(&k, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 6));
+    QCOMPARE(downs.count(), 2);
+    QCOMPARE(downs.at(1).at(0).value<Qt::MouseButton>(), Qt::RightButton);
+    QCOMPARE(downs.at(1).at(1).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+    QCOMPARE(downs.at(1).at(2).toInt(), 5);
+    QCOMPARE(k.Position(), 22);  // a right click turns nothing
+  }
+
+  void knobHintShowsOnlyWhenWanted() {
+    TKnob k;
+    k.SetHint("Cutoff  ");
+    QCOMPARE(k.toolTip(), QString());
+    k.SetShowHint(true);
+    QCOMPARE(k.toolTip(), QString("Cutoff  "));
+    QCOMPARE(k.property("Hint").toString(), QString("Cutoff  "));
+    k.SetHint("");
+    QCOMPARE(k.toolTip(), QString());
+  }
+
+  void lcdDrawsCaptionRowByRowWithBarGlyphs() {
+    TLCDLabel lcd;
+    lcd.setGeometry(0, 0, 188, 72);
+    QCOMPARE(lcd.sizeHint(), QSize(186, 70));
+    QCOMPARE(lcd.DotMatrix(), QString("Hitachi"));
+    // Line 1 column 0: a full block; line 1 column 1: code 2, dots 2 and 4 of the bottom row.
+    const QString caption = QString(16, ' ') + QChar(0x0F) + QChar(0x02) + "A";
+    QVERIFY(lcd.setProperty("Caption", caption));
+    QCOMPARE(lcd.Caption(), caption);
+    const QImage img = lcd.grab().toImage();
+    auto lit = [&](int line, int column, int row, int dot) {
+      return img.pixelColor(lcd.DotRect(line, column, row, dot).center()) == lcd.PixelOn();
+    };
+    for (int row = 0; row < 7; ++row)
+      for (int dot = 0; dot < 5; ++dot) QVERIFY(lit(1, 0, row, dot));
+    for (int dot = 0; dot < 5; ++dot) QCOMPARE(lit(1, 1, 6, dot), dot == 1 || dot == 3);
+    for (int dot = 0; dot < 5; ++dot) QVERIFY(!lit(1, 1, 5, dot));
+    QVERIFY(lit(1, 2, 0, 1) && !lit(1, 2, 0, 0));  // the top of an A
+    QVERIFY(!lit(3, 15, 6, 0));                      // past the caption's end: empty
+    QCOMPARE(img.pixelColor(lcd.DotRect(3, 15, 6, 0).center()), lcd.PixelOff());
+    QCOMPARE(img.pixelColor(1, 1), QColor(0, 0, 128));
+  }
+
+  void lcdAndPadReportClicksAndMouseDowns() {
+    TLCDLabel lcd;
+    lcd.resize(188, 72);
+    QSignalSpy clicks(&lcd, &TLCDLabel::OnClick);
+    QTest::mouseClick(&lcd, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(&lcd, Qt::RightButton, {}, QPoint(10, 10));
+    QCOMPARE(clicks.count(), 1);
+
+    TPadButton pad("17");
+    pad.resize(25, 25);
+    QSignalSpy downs(&pad, &TPadButton::OnMouseDown);
+    QSignalSpy padClicks(&pad, &QPushButton::clicked);
+    QTest::mouseClick(&pad, Qt::RightButton, {}, QPoint(3, 3));
+    QTest::mouseClick(&pad, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(downs.count(), 2);
+    QCOMPARE(downs.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);
+    QCOMPARE(padClicks.count(), 1);
+  }
+};
+
+QTEST_MAIN(PlatformControlsTest)
+#include "platform_controls_test.moc"
