@@ -272,7 +272,7 @@ class TForm1 : public QWidget {
   void ButtonPressed(int b);
   void ButtonReleased(int b);
   void SendShortMessage(int status, int d1, int d2);
-  void JumpToEditorEntry(QWidget* page, const char* numberField, int number);
+  void JumpToEditorEntry(QWidget* page, TCSpinEdit* numberField, int number);
   // The emulated LCD (virtualbox/lcd.cpp).
   int LastEvent = 0;                   // encoder n, or 1000 + button b
   int DisplayMode = 1;                 // 0 plain panel, 1 dot matrix, 2 bars, 3 placeholder

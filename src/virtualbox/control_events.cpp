@@ -1,4 +1,3 @@
-#include <QSpinBox>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -9,6 +8,7 @@
 #include "platform/knob.h"
 #include "platform/midi_ports.h"
 #include "platform/pad_button.h"
+#include "platform/spin_edit.h"
 
 void TForm1::KnobChange(TKnob* Sender) { EncoderMoved(Sender->property("Tag").toInt(), Sender->Position()); }
 
@@ -29,13 +29,13 @@ void TForm1::EncoderMoved(int i, int v) {
 void TForm1::KnobEdit(TKnob* Sender, Qt::MouseButton Button) {
   if (Button != Qt::RightButton) return;
   const int n = KnobEncoder(Sender->property("Tag").toInt());
-  if (n >= 0) JumpToEditorEntry(PotSettings, "PotNumber", n);
+  if (n >= 0) JumpToEditorEntry(PotSettings, PotNumber, n);
 }
 
 void TForm1::ButtPush(TPadButton* Sender, Qt::MouseButton Button) {
   const int b = Sender->property("Tag").toInt();
   if (Button == Qt::LeftButton) ButtonPressed(b);
-  else if (Button == Qt::RightButton) JumpToEditorEntry(ButtSettings, "ButtNumber", b);
+  else if (Button == Qt::RightButton) JumpToEditorEntry(ButtSettings, ButtNumber, b);
 }
 
 void TForm1::ButtRelease(TPadButton* Sender) { ButtonReleased(Sender->property("Tag").toInt()); }
@@ -62,11 +62,11 @@ void TForm1::SendShortMessage(int status, int d1, int d2) {
   MidiOut1->Put(status, d1, d2);
 }
 
-// The editor's entry fields are found by name: the page that owns them shows the entry.
-void TForm1::JumpToEditorEntry(QWidget* page, const char* numberField, int number) {
+// The page shows the entry once its number field is set.
+void TForm1::JumpToEditorEntry(QWidget* page, TCSpinEdit* numberField, int number) {
   show();
   raise();
   activateWindow();
   PageControl1->setCurrentWidget(page);
-  if (auto* field = findChild<QSpinBox*>(QString::fromLatin1(numberField))) field->setValue(number);
+  numberField->setValue(number);
 }

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include "platform/pad_button.h"
 #include "platform/panel.h"
 #include "platform/spin_edit.h"
+#include "support/editor_driver.h"
 #include "support/test_windows.h"
 
 namespace {
@@ -49,13 +51,6 @@ int GeneratedCount() {
   for (QObject* o : ZezozEriv->children())
     if (o->isWidgetType() && o->property("Tag").toInt() >= 0) ++n;
   return n;
-}
-
-// The editor's entry fields come with the editor pages; stand-ins when they are not built yet.
-void EnsureEntryField(TForm1& f, QWidget* page, const char* name, int max) {
-  if (f.findChild<QSpinBox*>(name)) return;
-  auto* s = new TCSpinEdit(0, max, 0, page);
-  s->setObjectName(name);
 }
 
 }  // namespace
@@ -220,15 +215,13 @@ class VirtualBoxTest : public QObject {
 
   void rightClickJumpsToTheEditor() {
     Box b(16, 4);
-    EnsureEntryField(b.f, b.f.PotSettings, "PotNumber", 127);
-    EnsureEntryField(b.f, b.f.ButtSettings, "ButtNumber", 63);
     QTest::mouseClick(b.f.Knobs[5], Qt::RightButton, {}, QPoint(20, 20));
     QCOMPARE(b.f.PageControl1->currentWidget(), b.f.PotSettings);
-    QCOMPARE(b.f.findChild<QSpinBox*>("PotNumber")->value(), 53);
+    QCOMPARE(b.f.PotNumber->value(), 53);
     QVERIFY(b.f.isVisible());
     QTest::mouseClick(b.f.VirtualButtons[7], Qt::RightButton, {}, QPoint(5, 5));
     QCOMPARE(b.f.PageControl1->currentWidget(), b.f.ButtSettings);
-    QCOMPARE(b.f.findChild<QSpinBox*>("ButtNumber")->value(), 7);
+    QCOMPARE(b.f.ButtNumber->value(), 7);
     QVERIFY(b.Sent().isEmpty());
     QCOMPARE(b.f.ButtonState[7], 0);
   }
@@ -341,6 +334,25 @@ class VirtualBoxTest : public QObject {
     BankImage.encoder(19, bank::kEncMax) = 120;
     b.f.VirtualBoxEncoderChanged(19, Part::Max);
     QCOMPARE(k3->Max(), 110);
+    QVERIFY(b.Sent().isEmpty());
+  }
+
+  // The same through the encoder page's own fields.
+  void encoderPageEditsReachTheShownKnob() {
+    Box b(16, 2);
+    TKnob* k3 = b.f.Knobs[3];  // encoder 19
+    b.f.PotNumber->setValue(3);  // browsing: encoder 3 is not shown, 19 is shown and unchanged
+    b.f.PotNumber->setValue(19);
+    QVERIFY(b.Sent().isEmpty());
+    TypeInto(b.f.PotMin, "100");
+    QCOMPARE(QList<int>({k3->Min(), k3->Position()}), QList<int>({100, 100}));
+    QCOMPARE(b.Sent(), QList<Msg>{Msg({0xB0, 0x13, 0x64})});
+    b.f.PotLabel->setText("Reso");
+    QCOMPARE(k3->Hint().trimmed(), QString("Reso"));
+    b.f.PotNumber->setValue(3);
+    TypeInto(b.f.PotMax, "50");  // encoder 3's range leaves knob 3 alone
+    QCOMPARE(k3->Max(), 127);
+    QCOMPARE(BankImage.encoder(3, bank::kEncMax), 50);
     QVERIFY(b.Sent().isEmpty());
   }
 
