@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bank/default_bank.h"
+#include "bank/dump_codec.h"
+#include "fixture_files.h"
+
+// The SysEx files the window tests open, each named after what it carries. The bank in them
+// ("File Bank") differs from the default bank, so a test sees whether it was taken over.
+namespace {
+
+bank::BankImage FileBank() {
+  bank::BankImage im = bank::DefaultBankImage();
+  im.setBankName("File Bank");
+  im.encoder(0, bank::kEncByte1) = 99;
+  im.setLabelText(0, "From File");
+  im.setNibblePair(bank::kMorphBankAt, 1);  // as the editor shows and saves it
+  return im;
+}
+
+std::string Numbered(const bank::BankImage& im) {
+  auto buf = std::make_unique<bank::SysexBuffer>();
+  std::vector<std::string> log;
+  bank::EncodeDump(im, *buf, log);
+  return std::string(buf->data.begin(), buf->data.begin() + buf->byteCount);
+}
+
+std::string SingleBlock(const bank::BankImage& im) {
+  std::string d = {'\xF0', '\x00', '\x00', '\x7E', '\x45', '\x02'};
+  d.append(im.bytes.begin(), im.bytes.end());
+  d.push_back('\xF7');
+  return d;
+}
+
+struct Fixture {
+  std::string file;
+  std::string bytes;
+};
+
+std::vector<Fixture> Fixtures() {
+  const std::string numbered = Numbered(FileBank());
+  std::string badChecksum = numbered;
+  badChecksum[265 * 7 + 263] = static_cast<char>((badChecksum[265 * 7 + 263] + 1) & 0x7F);
+  // An identity request of another device first: byte 4 of the file is not the box's type.
+  const std::string foreign = std::string("\xF0\x7E\x7F\x06\x01\xF7", 6) + numbered;
+  return {
+      {"valid/numbered-file-bank.syx", numbered},
+      {"valid/single-block-file-bank.syx", SingleBlock(FileBank())},
+      {"valid/foreign-sysex-first.syx", foreign},
+      {"invalid/bad-checksum-block7.syx", badChecksum},
+      {"invalid/empty.syx", ""},
+  };
+}
+
+}  // namespace
+
+TEST(SysexFixtures, CommittedFilesMatchTheirRecipes) {
+  for (const Fixture& f : Fixtures()) {
+    if (UpdatingFixtures()) WriteFixture(f.file, f.bytes);
+    EXPECT_TRUE(std::ifstream(FixturePath(f.file)).good()) << f.file;
+    EXPECT_EQ(ReadFixture(f.file), f.bytes) << f.file;
+  }
+}
