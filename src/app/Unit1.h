@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,38 @@ class TForm1 : public QWidget {
   void MIDIOutComboBoxChange();
   void UpdateButtonStatus();
 
-  // ---- SysEx files and text export (app/sysex_files.cpp, app/text_export.cpp) ----
+  // ---- SysEx files and text export (app/sysex_files.cpp, app/file_dialogs.cpp, app/output_file.cpp,
+  //      app/text_export.cpp) ----
+  // A file dialog's settings; the dialog itself is made only while it runs.
+  struct FileDialogState {
+    QString Name;         // object name of the dialog
+    bool Save = false;
+    QString Title;
+    QString Filter;       // "name|pattern|name|pattern..."
+    int FilterIndex = 1;  // the chosen filter, counted from 1
+    QString DefaultExt;
+    QString InitialDir;   // start folder, kept in the settings as OPEN_PATH / SAVE_PATH
+    QString FileName;     // the last chosen file, full path
+  };
+  FileDialogState SysexOpenDialog{"SysexOpenDialog", false, "Open SysEx File",
+                                  "SysEx file|*.syx|Any File|*.*", 1, "syx", {}, {}};
+  FileDialogState SysexSaveDialog{"SysexSaveDialog", true, "Save SysEx File To ...",
+                                  "SysEx file|*.syx|banktool .ini file|*.ini|Any File|*.*", 1, "syx", {},
+                                  "custom.syx"};
+  // Replace these to answer the dialogs and the "File Error" box without a window (tests).
+  std::function<bool(FileDialogState&)> FileDialogHook;
+  std::function<void()> FileErrorBoxHook;
+  bool RunFileDialog(FileDialogState& dialog);  // true when the user chose a file
+  void ShowFileErrorBox();
+  void WireSysexFileButtons();
+  void OpenSysexClick();
+  void StoreSysexClick();
+  void ReadSysexFile(const QString& fileName);
+  void WriteSysexFile(const QString& fileName);
+  void ExportIniFile(const QString& fileName);
+  // Replaces a file as a whole or not at all; `content` runs once the file is open. A failure is
+  // reported on standard error and in the log; returns true when the file was written.
+  bool WriteOutputFile(const QString& fileName, const std::function<std::string()>& content);
 
   // ---- SysEx transfer: sender, receiver, requests (app/transfer_*.cpp) ----
 

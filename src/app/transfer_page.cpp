@@ -64,6 +64,7 @@ void TForm1::BuildTransferPage() {
 
   OpenSysex = MakeButton(p, "OpenSysex", "Open Sysex File", 16, 172, 130);
   StoreSysex = MakeButton(p, "StoreSysex", "Store Sysex File", 16, 204, 130);
+  WireSysexFileButtons();
   SendType = MakeLabel(p, "SendType", "no file loaded", 16, 236, 180);
 
   Label28 = MakeLabel(p, "Label28", "Bytes to send:", 160, 172, 100);

@@ -1,0 +1,88 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "Unit1.h"
+#include "bank/device_type.h"
+#include "bank/dump_codec.h"
+#include "bank/format.h"
+#include "module_state.h"
+
+namespace {
+
+// Reads at most `capacity` bytes from the start of a file; a file that cannot be read gives 0.
+int ReadFileStart(const QString& fileName, uint8_t* data, int capacity) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  int total = 0;
+  while (total < capacity) {
+    const qint64 n = file.read(reinterpret_cast<char*>(data) + total, capacity - total);
+    if (n <= 0) break;
+    total += static_cast<int>(n);
+  }
+  return total;
+}
+
+}  // namespace
+
+void TForm1::WireSysexFileButtons() {
+  connect(OpenSysex, &QPushButton::clicked, this, [this] { OpenSysexClick(); });
+  connect(StoreSysex, &QPushButton::clicked, this, [this] { StoreSysexClick(); });
+}
+
+void TForm1::OpenSysexClick() {
+  if (!RunFileDialog(SysexOpenDialog)) return;
+  const QFileInfo file(SysexOpenDialog.FileName);
+  if (!file.exists()) return;
+  ReadSysexFile(file.absoluteFilePath());
+  // Also after a rejected dump: the user has looked in that folder and at that file.
+  SysexOpenDialog.InitialDir = file.absolutePath();
+  setWindowTitle("RarurAvo : " + file.fileName());
+}
+
+void TForm1::ReadSysexFile(const QString& fileName) {
+  try {
+    MessageBuffer.byteCount = ReadFileStart(fileName, MessageBuffer.data.data(), bank::kSysexBufferCapacity);
+    if (DumpToRecord(MessageBuffer, BankImage) == 0) {
+      const std::string format = std::string(bank::DeviceTypeName(SendBuffer.data[4])) + " format";
+      SendType->setText(QString::fromStdString(format));
+      WriteMsg(bank::Format("'%s' loaded (%s)", fileName.toStdString().c_str(), format.c_str()));
+      RebuildVirtualBox();
+    }
+  } catch (...) {
+    ShowFileErrorBox();
+  }
+  UpdateButtonStatus();
+}
+
+void TForm1::ShowFileErrorBox() {
+  if (FileErrorBoxHook) {
+    FileErrorBoxHook();
+    return;
+  }
+  QMessageBox::warning(this, "File Error", "Can't perform Sysex File Read...", QMessageBox::Ok | QMessageBox::Cancel);
+}
+
+void TForm1::StoreSysexClick() {
+  if (!RunFileDialog(SysexSaveDialog)) return;
+  const QString fileName = SysexSaveDialog.FileName;
+  if (SysexSaveDialog.FilterIndex == 2) {  // the filter decides, not the name's extension
+    ExportIniFile(fileName);
+    return;
+  }
+  // Encode first, so the file holds the bank as the editor shows it, edits included.
+  if (RecordToDump(BankImage, SendBuffer) != 0) return;
+  BytesToSend->setText(QString::number(SendBuffer.byteCount));
+  BlocksToSend->setText(QString::number(SendBuffer.blockCount));
+  WriteSysexFile(fileName);
+}
+
+void TForm1::WriteSysexFile(const QString& fileName) {
+  const int size = SendBuffer.validBytes();
+  const bool saved = WriteOutputFile(fileName, [size] {
+    return std::string(reinterpret_cast<const char*>(SendBuffer.data.data()), static_cast<size_t>(size));
+  });
+  if (saved) WriteMsg(bank::Format("'%s' saved.", fileName.toStdString().c_str()));
+}

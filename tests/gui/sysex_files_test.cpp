@@ -1,0 +1,369 @@
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/module_state.h"
+#include "bank/default_bank.h"
+#include "bank/dump_codec.h"
+#include "support/file_test_helpers.h"
+#include "support/test_windows.h"
+
+namespace {
+
+QString Data(const QString& relative) { return QStringLiteral(KNOBRIG_TEST_DATA "/") + relative; }
+
+const QString kRejected = "ERROR: Dump data not taken due to previous error(s)!";
+const QStringList kNothingRead = {"ERROR: dump not complete, got only 0 bytes (expected 4096 bytes)!",
+                                  "ERROR: dump not complete, got only 0 blocks (expected 16 blocks)!", kRejected};
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bank::BankImage Decoded(const QByteArray& bytes) {
+  bank::BankImage im;
+  bank::DecodeDump(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), im);
+  return im;
+}
+
+QByteArray Encoded(const bank::BankImage& im) {
+  auto buf = std::make_unique<bank::SysexBuffer>();
+  std::vector<std::string> log;
+  bank::EncodeDump(im, *buf, log);
+  return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
+}
+
+bool IsCharDevice(const char* path) {
+  struct stat st {};
+  return stat(path, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+}  // namespace
+
+class SysexFilesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void openFile_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("sendType");
+    QTest::addColumn<QStringList>("log");  // after the file is opened; "%1" stands for the path
+    QTest::addColumn<QString>("bytesToSend");
+    QTest::addColumn<QString>("blocksToSend");
+
+    const QString copied = "Copied SysEx Dump to Configuration Structure";
+    QTest::newRow("numbered 4240 bytes") << Data("valid/numbered-file-bank.syx") << true << "Knobrig64E format"
+                                         << QStringList{copied, "'%1' loaded (Knobrig64E format)"} << "4240" << "16";
+    QTest::newRow("single block 4103 bytes")
+        << Data("valid/single-block-file-bank.syx") << true << "Knobrig64E format"
+        << QStringList{copied, "'%1' loaded (Knobrig64E format)"} << "4103" << "1";
+    QTest::newRow("other device's sysex first") << Data("valid/foreign-sysex-first.syx") << true << "unknown format"
+                                                << QStringList{copied, "'%1' loaded (unknown format)"} << "4246"
+                                                << "16";
+    const QByteArray bad = ReadFileBytes(Data("invalid/bad-checksum-block7.syx"));
+    const auto* block7 = reinterpret_cast<const uint8_t*>(bad.constData()) + 265 * 7;
+    QTest::newRow("bad checksum in block 7")
+        << Data("invalid/bad-checksum-block7.syx") << false << "Editor Dump"
+        << QStringList{QString::asprintf("ERROR: checksum mismatch in block #8 (actual: %02X, expected: %02X)",
+                                         block7[263], bank::BlockChecksum(7, block7 + 7)),
+                       kRejected}
+        << "4240" << "16";
+    QTest::newRow("empty file") << Data("invalid/empty.syx") << false << "Editor Dump" << kNothingRead << "4240"
+                                << "16";
+    QTest::newRow("directory") << Data("invalid") << false << "Editor Dump" << kNothingRead << "4240" << "16";
+  }
+
+  void openFile() {
+    QFETCH(QString, file);
+    QFETCH(bool, taken);
+    QFETCH(QString, sendType);
+    QFETCH(QStringList, log);
+    QFETCH(QString, bytesToSend);
+    QFETCH(QString, blocksToSend);
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.ListBoxClick();
+    AnswerFileDialogs(f, file);
+    QTest::mouseClick(f.OpenSysex, Qt::LeftButton);
+
+    for (QString& line : log) line.replace("%1", file);
+    QCOMPARE(LogLines(f), log);
+    QCOMPARE(f.SendType->text(), sendType);
+    QCOMPARE(f.BytesToSend->text(), bytesToSend);
+    QCOMPARE(f.BlocksToSend->text(), blocksToSend);
+    QCOMPARE(QString::fromStdString(BankImage.bankName()), taken ? "File Bank" : "Sample Bank");
+    // Title and open folder follow the file whether or not its dump was taken.
+    const QFileInfo info(file);
+    QCOMPARE(f.windowTitle(), "RarurAvo : " + info.fileName());
+    QCOMPARE(f.SysexOpenDialog.InitialDir, info.absolutePath());
+  }
+
+  void unreadableFileCountsAsEmpty() {
+    if (geteuid() == 0) QSKIP("root reads every file");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("locked.syx");
+    QVERIFY(WriteBytes(path, ReadFileBytes(Data("valid/numbered-file-bank.syx"))));
+    QVERIFY(QFile::setPermissions(path, {}));
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.ListBoxClick();
+    AnswerFileDialogs(f, path);
+    f.OpenSysexClick();
+    QCOMPARE(LogLines(f), kNothingRead);
+  }
+
+  void fileOverTheLimitIsReadUpToIt() {
+    // The dump starts 600 bytes before the limit: two blocks and 63 bytes of the third are read.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.syx");
+    QVERIFY(WriteBytes(path, QByteArray(256000 - 600, '\0') + ReadFileBytes(Data("valid/numbered-file-bank.syx"))));
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.ListBoxClick();
+    AnswerFileDialogs(f, path);
+    f.OpenSysexClick();
+    QCOMPARE(MessageBuffer.byteCount, 256000);
+    QCOMPARE(LogLines(f), (QStringList{"ERROR: dump not complete, got only 575 bytes (expected 4096 bytes)!",
+                                       "ERROR: dump not complete, got only 2 blocks (expected 16 blocks)!", kRejected}));
+  }
+
+  void missingFileOrCancelIsSilent() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    const QStringList log = LogLines(f);
+    const QString title = f.windowTitle();
+    f.SysexOpenDialog.InitialDir = "/start";
+    AnswerFileDialogs(f, Data("valid/no-such-file.syx"));
+    f.OpenSysexClick();
+    f.FileDialogHook = [](TForm1::FileDialogState&) { return false; };
+    f.OpenSysexClick();
+    f.StoreSysexClick();
+    QCOMPARE(LogLines(f), log);
+    QCOMPARE(f.windowTitle(), title);
+    QCOMPARE(f.SysexOpenDialog.InitialDir, QString("/start"));
+  }
+
+  void dialogsCarryTheirSettings() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    QTemporaryDir dir;
+    f.SysexOpenDialog.InitialDir = dir.path();
+    f.SysexSaveDialog.InitialDir = dir.path();
+    const QString title = f.windowTitle();
+
+    bool seen = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* d = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(d);
+      seen = true;
+      QCOMPARE(d->objectName(), QString("SysexOpenDialog"));
+      QCOMPARE(d->windowTitle(), QString("Open SysEx File"));
+      QCOMPARE(d->nameFilters(), (QStringList{"SysEx file (*.syx)", "Any File (*.*)"}));
+      QCOMPARE(d->defaultSuffix(), QString("syx"));
+      QCOMPARE(d->acceptMode(), QFileDialog::AcceptOpen);
+      QCOMPARE(QDir(d->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+      d->reject();
+    });
+    QTest::mouseClick(f.OpenSysex, Qt::LeftButton);
+    QVERIFY(seen);
+    QCOMPARE(f.windowTitle(), title);
+
+    // Save: pick the banktool type and type a name without extension.
+    seen = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* d = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(d);
+      seen = true;
+      QCOMPARE(d->objectName(), QString("SysexSaveDialog"));
+      QCOMPARE(d->windowTitle(), QString("Save SysEx File To ..."));
+      QCOMPARE(d->nameFilters(),
+               (QStringList{"SysEx file (*.syx)", "banktool .ini file (*.ini)", "Any File (*.*)"}));
+      QCOMPARE(d->selectedNameFilter(), QString("SysEx file (*.syx)"));
+      QCOMPARE(d->defaultSuffix(), QString("syx"));
+      QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
+      QCOMPARE(QFileInfo(d->selectedFiles().value(0)).fileName(), QString("custom.syx"));
+      const QString ini = d->nameFilters()[1];
+      d->selectNameFilter(ini);
+      emit d->filterSelected(ini);
+      QCOMPARE(d->defaultSuffix(), QString("ini"));
+      d->selectFile("mybank");
+      static_cast<QDialog*>(d)->accept();  // the file dialog's own accept checks the name
+    });
+    QTest::mouseClick(f.StoreSysex, Qt::LeftButton);
+    QVERIFY(seen);
+    const QString exported = dir.filePath("mybank.ini");
+    QCOMPARE(f.SysexSaveDialog.FileName, exported);
+    QCOMPARE(f.SysexSaveDialog.FilterIndex, 2);
+    QVERIFY(ReadFileBytes(exported).startsWith("# Export from vKnobrig64E : "));
+    QCOMPARE(LogLines(f).last(), "'" + exported + "' saved in bank_tool '.ini' format.");
+    QCOMPARE(f.SysexSaveDialog.InitialDir, dir.path());  // a save does not move the start folder
+  }
+
+  void fileErrorBox() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    bool seen = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      seen = true;
+      QCOMPARE(box->windowTitle(), QString("File Error"));
+      QCOMPARE(box->text(), QString("Can't perform Sysex File Read..."));
+      QCOMPARE(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+      box->button(QMessageBox::Cancel)->click();
+    });
+    f.ShowFileErrorBox();
+    QVERIFY(seen);
+  }
+
+  void storeKeepsEditsAndRoundTrips() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("edited.syx");
+    bank::BankImage edited;
+    {
+      TestWindows w;
+      TForm1& f = *w.form;
+      BankImage.setBankName("Edited Bank");
+      BankImage.encoder(3, bank::kEncByte1) = 77;
+      AnswerFileDialogs(f, path, 1);
+      QTest::mouseClick(f.StoreSysex, Qt::LeftButton);
+      QCOMPARE(LogLines(f).last(), "'" + path + "' saved.");
+      edited = BankImage;
+      QCOMPARE(ReadFileBytes(path), Encoded(edited));
+    }
+    TestWindows w;
+    TForm1& f = *w.form;
+    AnswerFileDialogs(f, path);
+    f.OpenSysexClick();
+    QCOMPARE(f.SendType->text(), QString("Knobrig64E format"));
+    QCOMPARE(BankImage, edited);
+  }
+
+  void singleBlockFileIsStoredNumbered() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("again.syx");
+    TestWindows w;
+    TForm1& f = *w.form;
+    AnswerFileDialogs(f, Data("valid/single-block-file-bank.syx"));
+    f.OpenSysexClick();
+    QCOMPARE(f.BlocksToSend->text(), QString("1"));
+    AnswerFileDialogs(f, path, 1);
+    f.StoreSysexClick();
+    QCOMPARE(ReadFileBytes(path), ReadFileBytes(Data("valid/numbered-file-bank.syx")));
+    QCOMPARE(f.BytesToSend->text(), QString("4240"));
+    QCOMPARE(f.BlocksToSend->text(), QString("16"));
+  }
+
+  void filterAloneChoosesTheFormat_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<bool>("text");
+    QTest::newRow("banktool type, .syx name") << "a.syx" << 2 << true;
+    QTest::newRow("any file, .ini name") << "b.ini" << 3 << false;
+    QTest::newRow("sysex type, other name") << "c.txt" << 1 << false;
+  }
+
+  void filterAloneChoosesTheFormat() {
+    QFETCH(QString, name);
+    QFETCH(int, filter);
+    QFETCH(bool, text);
+    QTemporaryDir dir;
+    TestWindows w;
+    TForm1& f = *w.form;
+    AnswerFileDialogs(f, dir.filePath(name), filter);
+    f.StoreSysexClick();
+    const QByteArray bytes = ReadFileBytes(dir.filePath(name));
+    if (text) {
+      QVERIFY(bytes.startsWith("# Export from vKnobrig64E : "));
+    } else {
+      QCOMPARE(bytes.size(), 4240);
+      QCOMPARE(Decoded(bytes), BankImage);
+    }
+  }
+
+  void failedStoreLosesNothing_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("filter");
+    for (int filter : {1, 2}) {
+      const char* kind = filter == 1 ? "syx" : "ini";
+      QTest::newRow(qPrintable(QString("device full, %1").arg(kind))) << "device" << filter;
+      QTest::newRow(qPrintable(QString("read-only folder, %1").arg(kind))) << "readonly" << filter;
+      QTest::newRow(qPrintable(QString("folder is a file, %1").arg(kind))) << "notdir" << filter;
+    }
+  }
+
+  void failedStoreLosesNothing() {
+    QFETCH(QString, where);
+    QFETCH(int, filter);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("out");
+    QVERIFY(QDir().mkdir(folder));
+    const QString existing = folder + "/bank.syx";
+    QVERIFY(WriteBytes(existing, "old bank"));
+    QString path = existing;
+    std::unique_ptr<ReadOnlyFolder> lock;
+    if (where == "device") {
+      if (!IsCharDevice("/dev/full")) QSKIP("no /dev/full here");
+      path = "/dev/full";
+    } else if (where == "readonly") {
+      lock = std::make_unique<ReadOnlyFolder>(folder);
+      if (!lock->active()) QSKIP("cannot make a folder read-only here");
+    } else {
+      path = existing + "/bank.syx";
+    }
+
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.ListBoxClick();
+    AnswerFileDialogs(f, path, filter);
+    StderrCapture err;
+    f.StoreSysexClick();
+    QCOMPARE(err.text(), QString("Cannot open output file.\n"));
+    lock.reset();
+
+    const QStringList log = LogLines(f);
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log[0].startsWith("ERROR: '" + path + "' not saved: "), qPrintable(log[0]));
+    if (where == "device" && !IsCharDevice("/dev/full")) {
+      // Renamed over by a file: put the device back before failing.
+      if (geteuid() == 0 && unlink("/dev/full") == 0) mknod("/dev/full", S_IFCHR | 0666, makedev(1, 7));
+      QFAIL("/dev/full was replaced by a file");
+    }
+    QCOMPARE(ReadFileBytes(existing), QByteArray("old bank"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"bank.syx"});
+  }
+
+  void exportOfDefaultBankMatchesGoldenFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("default.ini");
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.ExportIniFile(path);
+    QCOMPARE(LogLines(f).last(), "'" + path + "' saved in bank_tool '.ini' format.");
+    QList<QByteArray> got = ReadFileBytes(path).split('\n');
+    QList<QByteArray> golden = ReadFileBytes(Data("export/default-bank.ini")).split('\n');
+    QCOMPARE(got[0], "# Export from vKnobrig64E : Release : " + TForm1::BuildDate().toLatin1() + "\r");
+    QVERIFY2(QRegularExpression(R"(^# Data Generated on : [A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3]\d \d\d:\d\d:\d\d \d{4}\r$)")
+                 .match(QString::fromLatin1(got[1]))
+                 .hasMatch(),
+             got[1].constData());
+    got.remove(0, 2);
+    golden.remove(0, 2);
+    QCOMPARE(got, golden);
+  }
+};
+
+QTEST_MAIN(SysexFilesTest)
+#include "sysex_files_test.moc"
