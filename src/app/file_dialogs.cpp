@@ -37,7 +37,9 @@ bool TForm1::RunFileDialog(FileDialogState& d) {
     return i >= 0 && i < filters.size() && !filters[i].suffix.isEmpty() ? filters[i].suffix : d.DefaultExt;
   };
 
-  QFileDialog dialog(this, d.Title, d.InitialDir);
+  // The last chosen file brings the dialog back to its folder; the start folder serves until then.
+  const QFileInfo last(d.FileName);
+  QFileDialog dialog(this, d.Title, last.isAbsolute() ? last.absolutePath() : d.InitialDir);
   dialog.setObjectName(d.Name);
   dialog.setAcceptMode(d.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(d.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -47,7 +49,7 @@ bool TForm1::RunFileDialog(FileDialogState& d) {
   // A name typed without extension gets the one of the chosen file type.
   connect(&dialog, &QFileDialog::filterSelected, &dialog,
           [&](const QString& text) { dialog.setDefaultSuffix(suffixFor(static_cast<int>(texts.indexOf(text)))); });
-  if (!d.FileName.isEmpty()) dialog.selectFile(QFileInfo(d.FileName).fileName());
+  if (!d.FileName.isEmpty()) dialog.selectFile(last.fileName());
 
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   d.FileName = dialog.selectedFiles().first();
