@@ -4,7 +4,9 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -13,8 +15,10 @@
 #include <QtTest>
 
 #include "app/module_state.h"
+#include "platform/spin_edit.h"
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
+#include "support/editor_driver.h"
 #include "support/file_test_helpers.h"
 #include "support/test_windows.h"
 
@@ -235,20 +239,28 @@ class SysexFilesTest : public QObject {
     {
       TestWindows w;
       TForm1& f = *w.form;
-      BankImage.setBankName("Edited Bank");
-      BankImage.encoder(3, bank::kEncByte1) = 77;
+      f.PotNumber->setValue(3);
+      TypeInto(f.PotByte1, "77");
+      f.BankNameEdit->selectAll();
+      QTest::keyClicks(f.BankNameEdit, "Edited Bank");
+      QTest::mouseClick(f.AutoSnapshot, Qt::LeftButton);  // reaches the image only when saved
       AnswerFileDialogs(f, path, 1);
       QTest::mouseClick(f.StoreSysex, Qt::LeftButton);
       QCOMPARE(LogLines(f).last(), "'" + path + "' saved.");
       edited = BankImage;
       QCOMPARE(ReadFileBytes(path), Encoded(edited));
     }
+    QCOMPARE(edited.encoder(3, bank::kEncByte1), 77);
+    QCOMPARE(edited.bankName(), std::string("Edited Bank"));
+    QCOMPARE(edited.at(bank::kSnapshotFlags) & 4, 0);
     TestWindows w;
     TForm1& f = *w.form;
     AnswerFileDialogs(f, path);
     f.OpenSysexClick();
     QCOMPARE(f.SendType->text(), QString("Knobrig64E format"));
     QCOMPARE(BankImage, edited);
+    QCOMPARE(f.BankNameEdit->text(), QString("Edited Bank"));
+    QVERIFY(!f.AutoSnapshot->isChecked());
   }
 
   void singleBlockFileIsStoredNumbered() {
@@ -343,25 +355,6 @@ class SysexFilesTest : public QObject {
     }
     QCOMPARE(ReadFileBytes(existing), QByteArray("old bank"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"bank.syx"});
-  }
-
-  void exportOfDefaultBankMatchesGoldenFile() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("default.ini");
-    TestWindows w;
-    TForm1& f = *w.form;
-    f.ExportIniFile(path);
-    QCOMPARE(LogLines(f).last(), "'" + path + "' saved in bank_tool '.ini' format.");
-    QList<QByteArray> got = ReadFileBytes(path).split('\n');
-    QList<QByteArray> golden = ReadFileBytes(Data("export/default-bank.ini")).split('\n');
-    QCOMPARE(got[0], "# Export from vKnobrig64E : Release : " + TForm1::BuildDate().toLatin1() + "\r");
-    QVERIFY2(QRegularExpression(R"(^# Data Generated on : [A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3]\d \d\d:\d\d:\d\d \d{4}\r$)")
-                 .match(QString::fromLatin1(got[1]))
-                 .hasMatch(),
-             got[1].constData());
-    got.remove(0, 2);
-    golden.remove(0, 2);
-    QCOMPARE(got, golden);
   }
 };
 

@@ -29,8 +29,8 @@ std::string Numbered(const bank::BankImage& im) {
 }
 
 std::string SingleBlock(const bank::BankImage& im) {
-  std::string d = {'\xF0', '\x00', '\x00', '\x7E', '\x45', '\x02'};
-  d.append(im.bytes.begin(), im.bytes.end());
+  std::string d("\xF0\x00\x00\x7E\x45\x02", 6);
+  d.append(reinterpret_cast<const char*>(im.bytes.data()), im.bytes.size());
   d.push_back('\xF7');
   return d;
 }
@@ -45,14 +45,15 @@ std::vector<Fixture> Fixtures() {
   std::string badChecksum = numbered;
   badChecksum[265 * 7 + 263] = static_cast<char>((badChecksum[265 * 7 + 263] + 1) & 0x7F);
   // An identity request of another device first: byte 4 of the file is not the box's type.
-  const std::string foreign = std::string("\xF0\x7E\x7F\x06\x01\xF7", 6) + numbered;
-  return {
-      {"valid/numbered-file-bank.syx", numbered},
-      {"valid/single-block-file-bank.syx", SingleBlock(FileBank())},
-      {"valid/foreign-sysex-first.syx", foreign},
-      {"invalid/bad-checksum-block7.syx", badChecksum},
-      {"invalid/empty.syx", ""},
-  };
+  std::string foreign("\xF0\x7E\x7F\x06\x01\xF7", 6);
+  foreign.append(numbered);
+  std::vector<Fixture> fixtures;
+  fixtures.push_back({"valid/numbered-file-bank.syx", numbered});
+  fixtures.push_back({"valid/single-block-file-bank.syx", SingleBlock(FileBank())});
+  fixtures.push_back({"valid/foreign-sysex-first.syx", foreign});
+  fixtures.push_back({"invalid/bad-checksum-block7.syx", badChecksum});
+  fixtures.push_back({"invalid/empty.syx", ""});
+  return fixtures;
 }
 
 }  // namespace
