@@ -1,0 +1,477 @@
+#include "text_import.h"
+
+#include <array>
+#include <iterator>
+
+#include "default_bank.h"
+#include "field_names.h"
+#include "format.h"
+#include "text_rules.h"
+
+namespace bank {
+
+namespace {
+
+constexpr int kMaxErrors = 20;
+
+// The words the export writes for enumerated values, without their padding.
+const char* const kEncModeWords[] = {"ENC_MODE_ABSOLUTE", "ENC_MODE_40SPEED", "ENC_MODE_00SPEED",
+                                     "ENC_MODE_40_1",     "ENC_MODE_00_1",    "ENC_MODE_INCDEC"};
+const char* const kSpeedWords[] = {"NORMAL", "FAST", "SLOW"};
+const char* const kLedWords[] = {"LED_PATTERN_0", "LED_PATTERN_1", "LED_PATTERN_2", "LED_PATTERN_3"};
+const char* const kButtonModeWords[] = {"@OnOff", "@OnOnly", "@Toggle"};
+const char* const kMergerWords[] = {"disabled", "enabled", "krlink_ep", "krlink_fp"};
+const char* const kSwitchWords[] = {"disabled", "enabled"};
+
+template <size_t N>
+int WordIndex(const char* const (&words)[N], const std::string& word) {
+  for (size_t i = 0; i < N; ++i) {
+    if (word == words[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+template <size_t N>
+std::string WordList(const char* const (&words)[N]) {
+  std::string list;
+  for (size_t i = 0; i < N; ++i) list += (i ? ", " : "") + std::string(words[i]);
+  return list;
+}
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// Reads one line token by token; the first fault is kept as the line's message.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view line) : s_(line) {}
+
+  const std::string& error() const { return error_; }
+  bool failed() const { return !error_.empty(); }
+
+  void skipSpace() {
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+  }
+
+  bool expect(char c, const char* where) {
+    skipSpace();
+    if (pos_ < s_.size() && s_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return fail(Format("expected '%c' %s", c, where));
+  }
+
+  // Exactly two hexadecimal digits, in lo..hi.
+  bool hex(int& value, int lo, int hi, const char* what) {
+    skipSpace();
+    const size_t at = pos_;
+    if (pos_ + 2 > s_.size() || !IsHex(s_[pos_]) || !IsHex(s_[pos_ + 1]) ||
+        (pos_ + 2 < s_.size() && IsHex(s_[pos_ + 2]))) {
+      return fail(Format("expected two hexadecimal digits for the %s", what));
+    }
+    value = HexValue(s_[pos_]) * 16 + HexValue(s_[pos_ + 1]);
+    pos_ += 2;
+    if (value < lo || value > hi) return failAt(at, Format("%s %02X is out of range (%02X..%02X)", what, value, lo, hi));
+    return true;
+  }
+
+  // A decimal number in lo..hi.
+  bool number(int& value, int lo, int hi, const char* what) {
+    skipSpace();
+    const size_t at = pos_;
+    long v = 0;
+    while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9' && pos_ - at < 6) v = v * 10 + (s_[pos_++] - '0');
+    if (pos_ == at) return fail(Format("expected a number for the %s", what));
+    if (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') return failAt(at, Format("the %s is too long", what));
+    value = static_cast<int>(v);
+    if (value < lo || value > hi) return failAt(at, Format("%s %d is out of range (%d..%d)", what, value, lo, hi));
+    return true;
+  }
+
+  // A run of characters up to a blank or one of & " = [ ].
+  bool word(std::string& out, const char* what) {
+    skipSpace();
+    const size_t at = pos_;
+    while (pos_ < s_.size()) {
+      const char c = s_[pos_];
+      if (c == ' ' || c == '\t' || c == '&' || c == '"' || c == '=' || c == '[' || c == ']') break;
+      ++pos_;
+    }
+    if (pos_ == at) return fail(Format("expected the %s", what));
+    out.assign(s_.substr(at, pos_ - at));
+    wordAt_ = at;
+    return true;
+  }
+
+  // A word that must be one of `words`; gives its index.
+  template <size_t N>
+  bool choice(int& index, const char* const (&words)[N], const char* what) {
+    std::string w;
+    if (!word(w, what)) return false;
+    index = WordIndex(words, w);
+    if (index < 0) return failAt(wordAt_, Format("unknown %s '%s' (expected %s)", what, w.c_str(), WordList(words).c_str()));
+    return true;
+  }
+
+  // Text in double quotes; the closing quote is the last one on the line, so a quote inside the
+  // text is kept.
+  bool quoted(std::string& out, const char* what) {
+    if (!expect('"', what)) return false;
+    const size_t close = s_.rfind('"');
+    if (close == std::string_view::npos || close < pos_) return fail("the closing '\"' is missing");
+    out.assign(s_.substr(pos_, close - pos_));
+    pos_ = close + 1;
+    return true;
+  }
+
+  bool end() {
+    skipSpace();
+    if (pos_ < s_.size()) return fail(Format("unexpected text '%s'", std::string(s_.substr(pos_)).c_str()));
+    return true;
+  }
+
+  bool fail(const std::string& message) { return failAt(pos_, message); }
+  bool failAt(size_t at, const std::string& message) {
+    if (error_.empty()) error_ = Format("%s (column %zu)", message.c_str(), at + 1);
+    return false;
+  }
+
+ private:
+  std::string_view s_;
+  size_t pos_ = 0;
+  size_t wordAt_ = 0;
+  std::string error_;
+};
+
+enum Section {
+  kNone, kType, kBankName, kGlobalMidiChannel, kMorphBank, kSnapshotAtPowerOn, kAutoSnapshot,
+  kMidiMerger, kSendPc, kReceivePc, kTouchSensitivity, kTouchMode, kLedMap, kEncs, kButtons,
+  kLedPatterns, kSectionCount
+};
+
+const char* const kSectionNames[kSectionCount] = {
+    "",
+    "TYPE",
+    "BANKNAME",
+    "GLOBAL_MIDI_CHANNEL",
+    "MORPH_BANK",
+    "SNAPSHOT_AT_POWERON",
+    "AUTO_SNAPSHOT",
+    "MIDI_MERGER",
+    "SEND_PC_ON_BANKCHANGE",
+    "RECEIVE_PC_FOR_BANKCHANGE",
+    "TOUCHSENSOR_SENSITIVITY",
+    "TOUCHSENSOR_MODE",
+    "LED_MAP",
+    "ENCS",
+    "BUTTONS",
+    "LED_PATTERNS",
+};
+
+// Sections that list entries rather than hold one value.
+bool IsList(int s) { return s == kLedMap || s == kEncs || s == kButtons || s == kLedPatterns; }
+
+// How an entry of a list is named in the text: numbers from 1, pattern entries as "p.EE".
+std::string EntryKey(int section, size_t i) {
+  if (section == kLedPatterns) return Format("%zu.%02zX", i / kPatternEntryCount, i % kPatternEntryCount);
+  return Format("%zu", i + 1);
+}
+
+// "3, 5-9, 12" for the entries of a list that no line gave.
+template <size_t N>
+std::string MissingRanges(int section, const std::array<int, N>& lineOf) {
+  std::string out;
+  for (size_t i = 0; i < N; ++i) {
+    if (lineOf[i]) continue;
+    size_t j = i;
+    while (j + 1 < N && !lineOf[j + 1]) ++j;
+    out += (out.empty() ? "" : ", ") + EntryKey(section, i) + (i == j ? "" : "-" + EntryKey(section, j));
+    i = j;
+  }
+  return out;
+}
+
+class Importer {
+ public:
+  ImportResult run(std::string_view text) {
+    image_ = DefaultBankImage();
+    size_t start = 0;
+    int lineNo = 0;
+    while (start < text.size() && result_.errors.size() < kMaxErrors) {
+      size_t nl = text.find('\n', start);
+      if (nl == std::string_view::npos) nl = text.size();
+      std::string_view line = text.substr(start, nl - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      start = nl + 1;
+      ++lineNo;
+      readLine(line, lineNo);
+    }
+    if (result_.errors.size() >= kMaxErrors) {
+      result_.errors.push_back({lineNo, "too many errors, reading stopped"});
+    } else {
+      checkComplete();
+    }
+    if (result_.errors.empty()) {
+      RewriteGlobalSettings(image_, options_);
+      result_.image = image_;
+      result_.accepted = true;
+    }
+    return std::move(result_);
+  }
+
+ private:
+  void error(int line, const std::string& message) { result_.errors.push_back({line, message}); }
+
+  void readLine(std::string_view line, int lineNo) {
+    for (char c : line) {
+      if (c == 0 || static_cast<unsigned char>(c) >= 0x80) {
+        error(lineNo, "the line holds a character outside 7-bit ASCII");
+        return;
+      }
+    }
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#' || line[first] == ';') return;
+    std::string_view body = line.substr(first);
+    if (body[0] == '[') {
+      const size_t close = body.find(']');
+      if (close == std::string_view::npos || body.find_first_not_of(" \t", close + 1) != std::string_view::npos) {
+        error(lineNo, "malformed section header");
+        return;
+      }
+      const std::string name(body.substr(1, close - 1));
+      int s = kNone;
+      for (int i = 1; i < kSectionCount; ++i) {
+        if (name == kSectionNames[i]) s = i;
+      }
+      if (s == kNone) {
+        error(lineNo, Format("unknown section [%s]", name.c_str()));
+        section_ = kNone;
+        skipping_ = true;
+        return;
+      }
+      skipping_ = false;
+      if (headerLine_[s]) {
+        error(lineNo, Format("section [%s] given twice (first in line %d)", name.c_str(), headerLine_[s]));
+        section_ = kNone;
+        skipping_ = true;
+        return;
+      }
+      headerLine_[s] = lineNo;
+      section_ = s;
+      return;
+    }
+    if (skipping_) return;  // the body of a section already reported
+    if (section_ == kNone) {
+      error(lineNo, "text outside a section");
+      return;
+    }
+    if (!IsList(section_)) {
+      if (valueLine_[section_]) {
+        error(lineNo, Format("[%s] holds one value, given already in line %d", kSectionNames[section_], valueLine_[section_]));
+        return;
+      }
+      valueLine_[section_] = lineNo;
+    }
+    Cursor c(line);
+    readEntry(c, lineNo);
+    if (c.failed()) error(lineNo, c.error());
+  }
+
+  void readEntry(Cursor& c, int lineNo) {
+    int v = 0;
+    switch (section_) {
+      case kType: {
+        std::string type;
+        if (!c.word(type, "device type") || !c.end()) return;
+        if (type != "knobrig64e") c.fail(Format("the text is for device type '%s', not knobrig64e", type.c_str()));
+        return;
+      }
+      case kBankName: {
+        std::string name;
+        if (!c.quoted(name, "before the bank name") || !c.end()) return;
+        name = TrimTrailingSpace(name);
+        if (name.size() > kBankNameLength) {
+          c.fail(Format("the bank name has more than %d characters", kBankNameLength));
+          return;
+        }
+        image_.setBankName(name);
+        return;
+      }
+      case kGlobalMidiChannel:
+        if (c.number(v, 0, 16, "global MIDI channel") && c.end()) options_.globalMidiChannel = v;
+        return;
+      case kMorphBank:
+        if (c.number(v, 1, 64, "morph bank") && c.end()) options_.morphBank = v;
+        return;
+      case kTouchSensitivity:
+        if (c.number(v, 1, 32, "touch sensor sensitivity") && c.end()) options_.touchsensorSensitivity = v;
+        return;
+      case kTouchMode:
+        if (c.number(v, 0, 2, "touch sensor mode") && c.end()) options_.touchsensorMode = v;
+        return;
+      case kMidiMerger:
+        if (c.choice(v, kMergerWords, "merger mode") && c.end()) options_.mergerMode = v;
+        return;
+      case kSnapshotAtPowerOn:
+        if (c.choice(v, kSwitchWords, "switch") && c.end()) options_.snapShotAtPowerOn = v == 1;
+        return;
+      case kAutoSnapshot:
+        if (c.choice(v, kSwitchWords, "switch") && c.end()) options_.autoSnapshot = v == 1;
+        return;
+      case kSendPc:
+        if (c.choice(v, kSwitchWords, "switch") && c.end()) options_.sendPCOnBankChange = v == 1;
+        return;
+      case kReceivePc:
+        if (c.choice(v, kSwitchWords, "switch") && c.end()) options_.receivePCForBankChange = v == 1;
+        return;
+      case kLedMap:
+        readLedMapLine(c, lineNo);
+        return;
+      case kEncs:
+        readEncoderLine(c, lineNo);
+        return;
+      case kButtons:
+        readButtonLine(c, lineNo);
+        return;
+      case kLedPatterns:
+        readPatternLine(c, lineNo);
+        return;
+      default:
+        return;
+    }
+  }
+
+  // Marks entry i of a list as given in this line; a second line for it is a fault.
+  template <size_t N>
+  bool claim(Cursor& c, std::array<int, N>& lineOf, size_t i, const char* what, int lineNo) {
+    if (lineOf[i]) {
+      return c.fail(Format("%s %s is given twice (first in line %d)", what, EntryKey(section_, i).c_str(), lineOf[i]));
+    }
+    lineOf[i] = lineNo;
+    return true;
+  }
+
+  void readLedMapLine(Cursor& c, int lineNo) {
+    std::string key;
+    int fn = 0;
+    if (!c.word(key, "shift register name LED_SR1 .. LED_SR8")) return;
+    if (key.size() != 7 || key.compare(0, 6, "LED_SR") != 0 || key[6] < '1' || key[6] > '8') {
+      c.fail(Format("unknown shift register '%s' (expected LED_SR1 .. LED_SR8)", key.c_str()));
+      return;
+    }
+    const int j = key[6] - '0';
+    if (!c.expect('=', "after the shift register name") || !c.number(fn, 0, kSroutFunctionCount - 1, "function") ||
+        !c.end() || !claim(c, sroutLine_, j - 1, "shift register", lineNo)) {
+      return;
+    }
+    image_.setNibblePair(SroutMapOffset(j), fn);
+  }
+
+  void readEncoderLine(Cursor& c, int lineNo) {
+    int n = 0, status = 0, data = 0, min = 0, max = 0, value = 0, mode = 0, speed = 0, led = 0;
+    std::string label, format;
+    if (!c.number(n, 1, kEncoderCount, "encoder number") || !c.expect('=', "after the encoder number") ||
+        !c.hex(status, 0x90, 0xFF, "status") || !c.hex(data, 0, 0x7F, "data byte") ||
+        !c.expect('[', "before the range") || !c.hex(min, 0, 0x7F, "minimum") || !c.expect('-', "between minimum and maximum") ||
+        !c.hex(max, 0, 0x7F, "maximum") || !c.expect(':', "before the value") || !c.hex(value, 0, 0x7F, "value") ||
+        !c.expect(']', "after the value") || !c.choice(mode, kEncModeWords, "encoder mode") ||
+        !c.expect('&', "between mode and speed") || !c.choice(speed, kSpeedWords, "speed") ||
+        !c.choice(led, kLedWords, "LED pattern") || !c.quoted(label, "before the label") ||
+        !c.word(format, "label format")) {
+      return;
+    }
+    const int formatIndex = LabelModeIndex(format);
+    if (formatIndex < 0) {
+      c.fail(Format("unknown label format '%s' (expected HEX, +-HEX, DEC, +-DEC, HEX|, +-HEX|, DEC|, +-DEC|)", format.c_str()));
+      return;
+    }
+    if (!c.end()) return;
+    if (label.size() > kLabelTextLength) {
+      c.fail(Format("the label has more than %d characters", kLabelTextLength));
+      return;
+    }
+    if (!claim(c, encoderLine_, n - 1, "encoder", lineNo)) return;
+    const int e = n - 1;
+    image_.encoder(e, kEncByte0) = static_cast<uint8_t>(status & 0x7F);
+    image_.encoder(e, kEncByte1) = static_cast<uint8_t>(data);
+    image_.encoder(e, kEncMin) = static_cast<uint8_t>(min);
+    image_.encoder(e, kEncMax) = static_cast<uint8_t>(max);
+    image_.encoderValue(e) = static_cast<uint8_t>(value);
+    image_.optionsByte0(e) = static_cast<uint8_t>(mode | speed << 4);
+    image_.optionsByte1(e) = static_cast<uint8_t>(led);
+    image_.labelFormat(e) = LabelFormatLetter(formatIndex);
+    image_.setLabelText(e, label);
+  }
+
+  void readButtonLine(Cursor& c, int lineNo) {
+    int b = 0, status = 0, d1 = 0, d2 = 0, mode = 0;
+    if (!c.number(b, 1, kButtonCount, "button number") || !c.expect('=', "after the button number") ||
+        !c.hex(status, 0x90, 0xFF, "status") || !c.hex(d1, 0, 0x7F, "data byte 1") ||
+        !c.hex(d2, 0, 0x7F, "data byte 2") || !c.choice(mode, kButtonModeWords, "button mode") || !c.end() ||
+        !claim(c, buttonLine_, b - 1, "button", lineNo)) {
+      return;
+    }
+    image_.button(b - 1, kButtByte0) = static_cast<uint8_t>(status & 0x7F);
+    image_.button(b - 1, kButtByte1) = static_cast<uint8_t>(d1);
+    image_.button(b - 1, kButtByte2) = static_cast<uint8_t>(d2);
+    image_.button(b - 1, kButtMode) = static_cast<uint8_t>(mode);
+  }
+
+  void readPatternLine(Cursor& c, int lineNo) {
+    int p = 0, e = 0;
+    std::string bits;
+    if (!c.number(p, 0, kPatternCount - 1, "pattern number") || !c.expect('.', "after the pattern number") ||
+        !c.hex(e, 0, kPatternEntryCount - 1, "entry") || !c.expect('=', "after the entry") ||
+        !c.word(bits, "16 LED digits")) {
+      return;
+    }
+    if (bits.size() != 16 || bits.find_first_not_of("01") != std::string::npos) {
+      c.fail("expected 16 LED digits, each 0 or 1");
+      return;
+    }
+    if (!c.end() || !claim(c, patternLine_, static_cast<size_t>(p * kPatternEntryCount + e), "pattern entry", lineNo)) return;
+    uint16_t mask = 0;
+    for (char bit : bits) mask = static_cast<uint16_t>(mask << 1 | (bit == '1'));  // LED 16 first
+    image_.setLedMask(p, e, mask);
+  }
+
+  void checkComplete() {
+    for (int s = 1; s < kSectionCount; ++s) {
+      if (!headerLine_[s]) {
+        error(0, Format("section [%s] is missing", kSectionNames[s]));
+      } else if (!IsList(s) && !valueLine_[s]) {
+        error(headerLine_[s], Format("section [%s] has no value", kSectionNames[s]));
+      }
+    }
+    missing(kLedMap, sroutLine_, "shift registers");
+    missing(kEncs, encoderLine_, "encoders");
+    missing(kButtons, buttonLine_, "buttons");
+    missing(kLedPatterns, patternLine_, "pattern entries");
+  }
+
+  template <size_t N>
+  void missing(int s, const std::array<int, N>& lineOf, const char* what) {
+    if (!headerLine_[s]) return;
+    const std::string ranges = MissingRanges(s, lineOf);
+    if (!ranges.empty()) error(0, Format("[%s] lacks %s %s", kSectionNames[s], what, ranges.c_str()));
+  }
+
+  ImportResult result_;
+  BankImage image_;
+  GlobalOptions options_;
+  int section_ = kNone;
+  bool skipping_ = false;
+  std::array<int, kSectionCount> headerLine_{};
+  std::array<int, kSectionCount> valueLine_{};
+  std::array<int, kSroutCount> sroutLine_{};
+  std::array<int, kEncoderCount> encoderLine_{};
+  std::array<int, kButtonCount> buttonLine_{};
+  std::array<int, kPatternCount * kPatternEntryCount> patternLine_{};
+};
+
+}  // namespace
+
+ImportResult ImportText(std::string_view text) { return Importer().run(text); }
+
+}  // namespace bank
