@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "bank/bank_image.h"
+
+namespace cli {
+
+// A bank read from a .syx file or a text export.
+struct LoadedBank {
+  bool accepted = false;
+  bank::BankImage image;
+  // For a .syx file the lines the window logs when it opens the file; for a text the faults,
+  // each "FILE:LINE: message".
+  std::vector<std::string> lines;
+};
+
+// Decodes a .syx file's bytes exactly as the window's "Open Sysex File" does.
+LoadedBank DecodeSysexFile(const std::string& path, const std::string& bytes);
+
+// Reads a text export back into a bank.
+LoadedBank ImportTextFile(const std::string& path, const std::string& bytes);
+
+// Reads and loads a bank file: ".ini" names are texts, ".syx" names SysEx; any other name is taken
+// as SysEx when it starts with F0, else as text. False with `error` when the file cannot be read.
+bool LoadBankFile(const std::string& path, LoadedBank& bank, std::string& error);
+
+// Reads a file as the window reads a .syx file: at most 256000 bytes, the rest ignored.
+bool ReadSysexBytes(const std::string& path, std::string& bytes, std::string& error);
+
+// Reads a text export; longer texts than any export are refused.
+bool ReadTextBytes(const std::string& path, std::string& bytes, std::string& error);
+
+}  // namespace cli

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "args.h"
+
+namespace cli {
+
+struct Command {
+  const char* name;
+  const char* synopsis;     // the arguments, as the usage line shows them
+  const char* summary;      // one line for the tool's own help
+  const char* description;  // the rest of the command's help: what it does and its options
+  std::vector<OptionSpec> options;
+  int (*run)(const ParsedArgs& args);
+};
+
+// Every command, in the order the help lists them.
+const std::vector<Command>& Commands();
+
+// Messages on standard error; these give the exit code to return.
+int UsageError(const char* command, const std::string& message);
+int Rejected(const std::string& message);
+
+// Standard error, one line each, e.g. decoder lines of a rejected file.
+void PrintErrors(const std::vector<std::string>& lines);
+
+// The command bodies (commands_files.cpp, commands_midi.cpp).
+int RunCheck(const ParsedArgs& args);
+int RunExport(const ParsedArgs& args);
+int RunImport(const ParsedArgs& args);
+int RunDiff(const ParsedArgs& args);
+int RunPorts(const ParsedArgs& args);
+int RunSend(const ParsedArgs& args);
+int RunReceive(const ParsedArgs& args);
+
+}  // namespace cli

@@ -1,0 +1,94 @@
+// check, export, import, diff: banks in files.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "bank/bank_diff.h"
+#include "bank/dump_codec.h"
+#include "bank_input.h"
+#include "commands.h"
+#include "file_io.h"
+
+namespace cli {
+
+namespace {
+
+// Standard output unless -o names a file; binary output is not sent to a terminal.
+bool OutputTarget(const ParsedArgs& args, const char* command, bool binary, std::string& path, int& code) {
+  path = args.value("output", "-");
+  if (path.empty()) {
+    code = UsageError(command, "the output file name is empty");
+    return false;
+  }
+  if (binary && path == "-" && ::isatty(STDOUT_FILENO)) {
+    code = UsageError(command, "will not write a SysEx dump to a terminal; give -o FILE or redirect the output");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunCheck(const ParsedArgs& args) {
+  if (args.positional.empty()) return UsageError("check", "no file given");
+  const bool prefix = args.positional.size() > 1;
+  int code = kOk;
+  for (const std::string& path : args.positional) {
+    std::string bytes, error;
+    if (!ReadSysexBytes(path, bytes, error)) {
+      Rejected(error);
+      code = kRejected;
+      continue;
+    }
+    const LoadedBank bank = DecodeSysexFile(path, bytes);
+    for (const std::string& line : bank.lines) {
+      std::printf("%s%s\n", prefix ? (path + ": ").c_str() : "", line.c_str());
+    }
+    if (!bank.accepted) code = kRejected;
+  }
+  std::fflush(stdout);
+  return code;
+}
+
+int RunImport(const ParsedArgs& args) {
+  if (args.positional.size() != 1) return UsageError("import", "give exactly one text file");
+  std::string out;
+  int code = kOk;
+  if (!OutputTarget(args, "import", true, out, code)) return code;
+  const std::string& path = args.positional[0];
+  std::string bytes, error;
+  if (!ReadTextBytes(path, bytes, error)) return Rejected(error);
+  const LoadedBank bank = ImportTextFile(path, bytes);
+  if (!bank.accepted) {
+    PrintErrors(bank.lines);
+    return Rejected("'" + path + "' rejected; nothing written");
+  }
+  auto dump = std::make_unique<bank::SysexBuffer>();
+  std::vector<std::string> log;
+  if (bank::EncodeDump(bank.image, *dump, log) != 0) {
+    PrintErrors(log);
+    return kRejected;
+  }
+  const std::string data(reinterpret_cast<const char*>(dump->data.data()), static_cast<size_t>(dump->byteCount));
+  if (!WriteOutput(out, data, error)) return Rejected(error);
+  return kOk;
+}
+
+int RunDiff(const ParsedArgs& args) {
+  if (args.positional.size() != 2) return UsageError("diff", "give two bank files");
+  LoadedBank banks[2];
+  for (int i = 0; i < 2; ++i) {
+    std::string error;
+    if (!LoadBankFile(args.positional[i], banks[i], error)) return Rejected(error);
+    if (!banks[i].accepted) {
+      PrintErrors(banks[i].lines);
+      return Rejected("'" + args.positional[i] + "' rejected");
+    }
+  }
+  for (const std::string& line : bank::DiffBanks(banks[0].image, banks[1].image)) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  return kOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,160 @@
+// knobrig64e: the bank tool for the terminal, on the same core as the editor window.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace cli {
+
+namespace {
+
+const char* const kTool = "knobrig64e";
+
+void PrintToolHelp(FILE* to) {
+  std::fprintf(to, "Usage: %s COMMAND [OPTIONS] [ARGUMENTS]\n\n", kTool);
+  std::fprintf(to, "Checks, converts and compares Knobrig64E banks and sends them to the box or fetches them\n"
+              "from it, exactly as the Knobrig64E Editor does.\n\nCommands:\n");
+  for (const Command& c : Commands()) std::fprintf(to, "  %-9s %s\n", c.name, c.summary);
+  std::fprintf(to, "\nOptions:\n  -h, --help     show this help, or with a command that command's help\n"
+              "  --version      show the version\n\n"
+              "Run '%s COMMAND --help' for a command's arguments. Exit status: 0 on success, 1 when an\n"
+              "input is rejected or a transfer fails, 2 on a usage error.\n",
+              kTool);
+}
+
+void PrintCommandHelp(const Command& c) {
+  std::printf("Usage: %s %s %s\n\n%s", kTool, c.name, c.synopsis, c.description);
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& c : Commands()) {
+    if (name == c.name) return &c;
+  }
+  return nullptr;
+}
+
+const char* const kCheckHelp =
+    "Decodes each file as the editor's \"Open Sysex File\" does and prints the lines the editor\n"
+    "logs for it: the decoder's error lines for a rejected file, or \"Copied SysEx Dump to\n"
+    "Configuration Structure\" and the loaded line. With more than one file each line begins with\n"
+    "the file's name. Exit status 1 when any file is rejected or cannot be read.\n";
+
+const char* const kExportHelp =
+    "Writes the bank of a .syx file as the editor's text export (the banktool .ini format, CR LF\n"
+    "line ends), the same text the editor writes for that bank.\n\n"
+    "Options:\n  -o, --output OUT.ini   write to this file instead of standard output\n";
+
+const char* const kImportHelp =
+    "Reads a text export back into a bank and writes it as a numbered SysEx dump of 16 blocks.\n"
+    "Reserved bytes, which the text does not carry, come from the built-in default bank. A\n"
+    "malformed or missing line is reported with its line number and nothing is written.\n\n"
+    "Options:\n  -o, --output OUT.syx   write to this file instead of standard output\n";
+
+const char* const kDiffHelp =
+    "Prints the fields in which bank B differs from bank A, one line each, as the editor names\n"
+    "them, for example \"Encoder 2.5 Max: 7F -> 40\". Each bank is a .syx file or a text export\n"
+    "(.ini). Nothing is printed when the banks are equal; the exit status is 0 either way.\n";
+
+const char* const kPortsHelp =
+    "Lists the MIDI input and output ports, as the editor's port lists show them.\n";
+
+const char* const kSendHelp =
+    "Uploads the bank of FILE (.syx or .ini) to a box as the editor's \"Send Sysex\" does: a bank\n"
+    "change request, one second's wait, then the 16 blocks one per delay, each with the device ID in\n"
+    "its command byte. Every reply of the box is printed as the editor logs it.\n\n"
+    "Options:\n"
+    "  -p, --port NAME        the box's MIDI port: an output port, and the input port with the\n"
+    "                         same name for the replies (a unique part of a name is enough)\n"
+    "  -d, --device-id N      device ID of the box, 0..7 (default 0)\n"
+    "  -b, --bank N           bank number, 1..64 (default 1)\n"
+    "      --delay MS         delay between blocks in milliseconds, 0..1000 (default 750)\n";
+
+const char* const kReceiveHelp =
+    "Requests a bank from a box as the editor's \"Request Sysex Dump\" does: a bank change request,\n"
+    "one second's wait, then the dump request. Every message of the box is printed as the editor\n"
+    "logs it; when the dump has been received and checked it is written as a .syx file.\n\n"
+    "Options:\n"
+    "  -p, --port NAME        the box's MIDI port (input and output of that name)\n"
+    "  -d, --device-id N      device ID of the box, 0..7 (default 0)\n"
+    "  -b, --bank N           bank number, 1..64 (default 1)\n"
+    "  -o, --output OUT.syx   write the dump to this file instead of standard output\n"
+    "  -t, --timeout S        give up after S seconds without a complete dump, 1..3600 (default 10)\n";
+
+}  // namespace
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"check", "FILE...", "decode .syx files and print what the editor logs", kCheckHelp, {}, RunCheck},
+      {"export", "FILE.syx [-o OUT.ini]", "write a bank as the editor's text export", kExportHelp,
+       {{"output", 'o', true}}, RunExport},
+      {"import", "FILE.ini [-o OUT.syx]", "read a text export back into a SysEx dump", kImportHelp,
+       {{"output", 'o', true}}, RunImport},
+      {"diff", "A B", "list the fields in which two banks differ", kDiffHelp, {}, RunDiff},
+      {"ports", "", "list the MIDI input and output ports", kPortsHelp, {}, RunPorts},
+      {"send", "FILE --port NAME [--device-id N] [--bank N] [--delay MS]", "upload a bank to a box", kSendHelp,
+       {{"port", 'p', true}, {"device-id", 'd', true}, {"bank", 'b', true}, {"delay", 0, true}}, RunSend},
+      {"receive", "--port NAME [--device-id N] [--bank N] [-o OUT.syx] [--timeout S]", "request a bank from a box",
+       kReceiveHelp,
+       {{"port", 'p', true}, {"device-id", 'd', true}, {"bank", 'b', true}, {"output", 'o', true}, {"timeout", 't', true}},
+       RunReceive},
+  };
+  return commands;
+}
+
+int UsageError(const char* command, const std::string& message) {
+  if (command) {
+    std::fprintf(stderr, "%s %s: %s\nTry '%s %s --help'.\n", kTool, command, message.c_str(), kTool, command);
+  } else {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kTool, message.c_str(), kTool);
+  }
+  return kUsage;
+}
+
+int Rejected(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kTool, message.c_str());
+  return kRejected;
+}
+
+void PrintErrors(const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) std::fprintf(stderr, "%s\n", l.c_str());
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    PrintToolHelp(stderr);
+    return kUsage;
+  }
+  const std::string first = args[0];
+  if (first == "-h" || first == "--help" || first == "help") {
+    if (first == "help" && args.size() > 1) {
+      const Command* c = FindCommand(args[1]);
+      if (!c) return UsageError(nullptr, "unknown command '" + args[1] + "'");
+      PrintCommandHelp(*c);
+      return kOk;
+    }
+    PrintToolHelp(stdout);
+    return kOk;
+  }
+  if (first == "--version") {
+    std::printf("%s %s\n", kTool, KNOBRIG_VERSION);
+    return kOk;
+  }
+  const Command* c = FindCommand(first);
+  if (!c) return UsageError(nullptr, "unknown command '" + first + "'");
+  ParsedArgs parsed;
+  std::string error;
+  if (!ParseArgs(std::vector<std::string>(args.begin() + 1, args.end()), c->options, parsed, error)) {
+    return UsageError(c->name, error);
+  }
+  if (parsed.help) {
+    PrintCommandHelp(*c);
+    return kOk;
+  }
+  return c->run(parsed);
+}
+
+}  // namespace cli
+
+int main(int argc, char** argv) { return cli::Main(argc, argv); }
