@@ -131,7 +131,15 @@ class Cursor {
     return true;
   }
 
+  size_t pos() const { return pos_; }
+  size_t lastWordAt() const { return wordAt_; }
+
   bool fail(const std::string& message) { return failAt(pos_, message); }
+  // A fault of the line as a whole, without a column.
+  bool failLine(const std::string& message) {
+    if (error_.empty()) error_ = message;
+    return false;
+  }
   bool failAt(size_t at, const std::string& message) {
     if (error_.empty()) error_ = Format("%s (column %zu)", message.c_str(), at + 1);
     return false;
@@ -284,15 +292,19 @@ class Importer {
       case kType: {
         std::string type;
         if (!c.word(type, "device type") || !c.end()) return;
-        if (type != "knobrig64e") c.fail(Format("the text is for device type '%s', not knobrig64e", type.c_str()));
+        if (type != "knobrig64e") {
+          c.failAt(c.lastWordAt(), Format("the text is for device type '%s', not knobrig64e", type.c_str()));
+        }
         return;
       }
       case kBankName: {
         std::string name;
+        c.skipSpace();
+        const size_t nameAt = c.pos();
         if (!c.quoted(name, "before the bank name") || !c.end()) return;
         name = TrimTrailingSpace(name);
         if (name.size() > kBankNameLength) {
-          c.fail(Format("the bank name has more than %d characters", kBankNameLength));
+          c.failAt(nameAt, Format("the bank name has more than %d characters", kBankNameLength));
           return;
         }
         image_.setBankName(name);
@@ -346,7 +358,7 @@ class Importer {
   template <size_t N>
   bool claim(Cursor& c, std::array<int, N>& lineOf, size_t i, const char* what, int lineNo) {
     if (lineOf[i]) {
-      return c.fail(Format("%s %s is given twice (first in line %d)", what, EntryKey(section_, i).c_str(), lineOf[i]));
+      return c.failLine(Format("%s %s is given twice (first in line %d)", what, EntryKey(section_, i).c_str(), lineOf[i]));
     }
     lineOf[i] = lineNo;
     return true;
@@ -357,7 +369,7 @@ class Importer {
     int fn = 0;
     if (!c.word(key, "shift register name LED_SR1 .. LED_SR8")) return;
     if (key.size() != 7 || key.compare(0, 6, "LED_SR") != 0 || key[6] < '1' || key[6] > '8') {
-      c.fail(Format("unknown shift register '%s' (expected LED_SR1 .. LED_SR8)", key.c_str()));
+      c.failAt(c.lastWordAt(), Format("unknown shift register '%s' (expected LED_SR1 .. LED_SR8)", key.c_str()));
       return;
     }
     const int j = key[6] - '0';
@@ -377,18 +389,20 @@ class Importer {
         !c.hex(max, 0, 0x7F, "maximum") || !c.expect(':', "before the value") || !c.hex(value, 0, 0x7F, "value") ||
         !c.expect(']', "after the value") || !c.choice(mode, kEncModeWords, "encoder mode") ||
         !c.expect('&', "between mode and speed") || !c.choice(speed, kSpeedWords, "speed") ||
-        !c.choice(led, kLedWords, "LED pattern") || !c.quoted(label, "before the label") ||
-        !c.word(format, "label format")) {
+        !c.choice(led, kLedWords, "LED pattern")) {
       return;
     }
+    c.skipSpace();
+    const size_t labelAt = c.pos();
+    if (!c.quoted(label, "before the label") || !c.word(format, "label format")) return;
     const int formatIndex = LabelModeIndex(format);
     if (formatIndex < 0) {
-      c.fail(Format("unknown label format '%s' (expected HEX, +-HEX, DEC, +-DEC, HEX|, +-HEX|, DEC|, +-DEC|)", format.c_str()));
+      c.failAt(c.lastWordAt(), Format("unknown label format '%s' (expected HEX, +-HEX, DEC, +-DEC, HEX|, +-HEX|, DEC|, +-DEC|)", format.c_str()));
       return;
     }
     if (!c.end()) return;
     if (label.size() > kLabelTextLength) {
-      c.fail(Format("the label has more than %d characters", kLabelTextLength));
+      c.failAt(labelAt, Format("the label has more than %d characters", kLabelTextLength));
       return;
     }
     if (!claim(c, encoderLine_, n - 1, "encoder", lineNo)) return;
@@ -427,7 +441,7 @@ class Importer {
       return;
     }
     if (bits.size() != 16 || bits.find_first_not_of("01") != std::string::npos) {
-      c.fail("expected 16 LED digits, each 0 or 1");
+      c.failAt(c.lastWordAt(), "expected 16 LED digits, each 0 or 1");
       return;
     }
     if (!c.end() || !claim(c, patternLine_, static_cast<size_t>(p * kPatternEntryCount + e), "pattern entry", lineNo)) return;
