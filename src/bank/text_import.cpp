@@ -104,14 +104,20 @@ class Cursor {
     return true;
   }
 
-  // A word that must be one of `words`; gives its index.
+  // A word that must be one of `words`, giving its index; a stored value without a name is
+  // written as its number, which is taken when it is at most `maxNumber`.
   template <size_t N>
-  bool choice(int& index, const char* const (&words)[N], const char* what) {
+  bool choice(int& index, const char* const (&words)[N], const char* what, int maxNumber = -1) {
     std::string w;
     if (!word(w, what)) return false;
     index = WordIndex(words, w);
-    if (index < 0) return failAt(wordAt_, Format("unknown %s '%s' (expected %s)", what, w.c_str(), WordList(words).c_str()));
-    return true;
+    if (index >= 0) return true;
+    if (maxNumber >= 0 && w.find_first_not_of("0123456789") == std::string::npos && w.size() <= 3 &&
+        std::stoi(w) <= maxNumber) {
+      index = std::stoi(w);
+      return true;
+    }
+    return failAt(wordAt_, Format("unknown %s '%s' (expected %s)", what, w.c_str(), WordList(words).c_str()));
   }
 
   // Text in double quotes; the closing quote is the last one on the line, so a quote inside the
@@ -387,9 +393,9 @@ class Importer {
         !c.hex(status, 0x90, 0xFF, "status") || !c.hex(data, 0, 0x7F, "data byte") ||
         !c.expect('[', "before the range") || !c.hex(min, 0, 0x7F, "minimum") || !c.expect('-', "between minimum and maximum") ||
         !c.hex(max, 0, 0x7F, "maximum") || !c.expect(':', "before the value") || !c.hex(value, 0, 0x7F, "value") ||
-        !c.expect(']', "after the value") || !c.choice(mode, kEncModeWords, "encoder mode") ||
-        !c.expect('&', "between mode and speed") || !c.choice(speed, kSpeedWords, "speed") ||
-        !c.choice(led, kLedWords, "LED pattern")) {
+        !c.expect(']', "after the value") || !c.choice(mode, kEncModeWords, "encoder mode", 0x0F) ||
+        !c.expect('&', "between mode and speed") || !c.choice(speed, kSpeedWords, "speed", 0x07) ||
+        !c.choice(led, kLedWords, "LED pattern", 0x7F)) {
       return;
     }
     c.skipSpace();
@@ -422,7 +428,7 @@ class Importer {
     int b = 0, status = 0, d1 = 0, d2 = 0, mode = 0;
     if (!c.number(b, 1, kButtonCount, "button number") || !c.expect('=', "after the button number") ||
         !c.hex(status, 0x90, 0xFF, "status") || !c.hex(d1, 0, 0x7F, "data byte 1") ||
-        !c.hex(d2, 0, 0x7F, "data byte 2") || !c.choice(mode, kButtonModeWords, "button mode") || !c.end() ||
+        !c.hex(d2, 0, 0x7F, "data byte 2") || !c.choice(mode, kButtonModeWords, "button mode", 0x7F) || !c.end() ||
         !claim(c, buttonLine_, b - 1, "button", lineNo)) {
       return;
     }
