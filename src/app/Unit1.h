@@ -129,6 +129,8 @@ class TForm1 : public QWidget {
   void ShowFileErrorBox();
   void WireSysexFileButtons();
   void OpenSysexClick();
+  // What "Open Sysex File" does with the chosen file; also the file given at start.
+  void OpenChosenSysexFile(const QString& fileName);
   void StoreSysexClick();
   void ReadSysexFile(const QString& fileName);
   void WriteSysexFile(const QString& fileName);

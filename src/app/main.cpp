@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
   try {
     TForm1 form;
     ZezozEriv = new TZezozEriv;
+    // A bank given as the one argument (a file manager's "open with") opens after the default bank.
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 2) form.OpenChosenSysexFile(arguments[1]);
     form.show();
     const int rc = app.exec();
     delete ZezozEriv;

@@ -34,7 +34,11 @@ void TForm1::WireSysexFileButtons() {
 
 void TForm1::OpenSysexClick() {
   if (!RunFileDialog(SysexOpenDialog)) return;
-  const QFileInfo file(SysexOpenDialog.FileName);
+  OpenChosenSysexFile(SysexOpenDialog.FileName);
+}
+
+void TForm1::OpenChosenSysexFile(const QString& fileName) {
+  const QFileInfo file(fileName);
   if (!file.exists()) return;
   ReadSysexFile(file.absoluteFilePath());
   // Also after a rejected dump: the user has looked in that folder and at that file.
