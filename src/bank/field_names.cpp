@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "text_export.h"
+
 namespace bank {
 
 namespace {
@@ -15,7 +17,6 @@ const char* const kEncModes[] = {"send absolute value", "send 40 +/- <speed>", "
                                  "send 40 +/- 1",       "send 00 +/- 1",       "send CC Inc/Dec"};
 const char* const kEncSpeeds[] = {"Normal", "Fast", "Slow"};
 const char* const kLedModes[] = {"Pattern #1", "Pattern #2", "Pattern #3", "Pattern #4"};
-const char* const kLabelModes[] = {"HEX", "+-HEX", "DEC", "+-DEC", "HEX|", "+-HEX|", "DEC|", "+-DEC|"};
 const char* const kButtonModes[] = {"ON/OFF", "ON ONLY", "TOGGLE"};
 const char* const kMergerModes[] = {"MIDI Merger off", "MIDI Merger on", "Knobrig Link EP", "Knobrig Link FP"};
 const char* const kSroutFunctions[] = {
@@ -50,14 +51,14 @@ const char* const kSroutFunctions[] = {
 std::string EncModeItem(int mode) { return Item(kEncModes, mode); }
 std::string EncSpeedItem(int speed) { return Item(kEncSpeeds, speed); }
 std::string LedModeItem(int mode) { return Item(kLedModes, mode); }
-std::string LabelModeItem(int index) { return Item(kLabelModes, index); }
+std::string LabelModeItem(int index) { return Item(kLabelFormatTexts, index); }
 std::string ButtonModeItem(int mode) { return Item(kButtonModes, mode); }
 std::string MergerModeItem(int mode) { return Item(kMergerModes, mode); }
 std::string SroutFunctionItem(int value) { return Item(kSroutFunctions, value); }
 
 int LabelModeIndex(const std::string& text) {
-  for (int i = 0; i < static_cast<int>(std::size(kLabelModes)); ++i) {
-    if (text == kLabelModes[i]) return i;
+  for (int i = 0; i < static_cast<int>(std::size(kLabelFormatTexts)); ++i) {
+    if (text == kLabelFormatTexts[i]) return i;
   }
   return -1;
 }

@@ -8,14 +8,14 @@ namespace bank {
 
 const char* const kLabelFormatTexts[8] = {"HEX", "+-HEX", "DEC", "+-DEC", "HEX|", "+-HEX|", "DEC|", "+-DEC|"};
 
-namespace {
-
 const char* const kEncModeNames[6] = {"ENC_MODE_ABSOLUTE", "ENC_MODE_40SPEED ", "ENC_MODE_00SPEED ",
                                       "ENC_MODE_40_1    ", "ENC_MODE_00_1    ", "ENC_MODE_INCDEC  "};
 const char* const kEncSpeedNames[3] = {"NORMAL", "FAST  ", "SLOW  "};
 const char* const kLedPatternNames[4] = {"LED_PATTERN_0", "LED_PATTERN_1", "LED_PATTERN_2", "LED_PATTERN_3"};
 const char* const kButtonModeNames[3] = {"@OnOff", "@OnOnly", "@Toggle"};
 const char* const kMergerNames[4] = {"disabled", "enabled", "krlink_ep", "krlink_fp"};
+
+namespace {
 
 // A value without a name (the editor shows no selection for it) is written as its number, padded
 // like the names, so banktool reports it instead of the export silently changing the bank.

@@ -57,4 +57,11 @@ std::string ExportDateText(std::time_t when);
 // The label format list's item texts, by index.
 extern const char* const kLabelFormatTexts[8];
 
+// The names the text gives enumerated values, by value, padded as they are written.
+extern const char* const kEncModeNames[6];
+extern const char* const kEncSpeedNames[3];
+extern const char* const kLedPatternNames[4];
+extern const char* const kButtonModeNames[3];
+extern const char* const kMergerNames[4];
+
 }  // namespace bank

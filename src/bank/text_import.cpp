@@ -6,6 +6,7 @@
 #include "default_bank.h"
 #include "field_names.h"
 #include "format.h"
+#include "text_export.h"
 #include "text_rules.h"
 
 namespace bank {
@@ -14,19 +15,14 @@ namespace {
 
 constexpr int kMaxErrors = 20;
 
-// The words the export writes for enumerated values, without their padding.
-const char* const kEncModeWords[] = {"ENC_MODE_ABSOLUTE", "ENC_MODE_40SPEED", "ENC_MODE_00SPEED",
-                                     "ENC_MODE_40_1",     "ENC_MODE_00_1",    "ENC_MODE_INCDEC"};
-const char* const kSpeedWords[] = {"NORMAL", "FAST", "SLOW"};
-const char* const kLedWords[] = {"LED_PATTERN_0", "LED_PATTERN_1", "LED_PATTERN_2", "LED_PATTERN_3"};
-const char* const kButtonModeWords[] = {"@OnOff", "@OnOnly", "@Toggle"};
-const char* const kMergerWords[] = {"disabled", "enabled", "krlink_ep", "krlink_fp"};
+// The words of the text for the two switch values.
 const char* const kSwitchWords[] = {"disabled", "enabled"};
 
+// The export pads some names with blanks; a word of the text is compared without them.
 template <size_t N>
 int WordIndex(const char* const (&words)[N], const std::string& word) {
   for (size_t i = 0; i < N; ++i) {
-    if (word == words[i]) return static_cast<int>(i);
+    if (word == TrimTrailingSpace(words[i])) return static_cast<int>(i);
   }
   return -1;
 }
@@ -34,7 +30,7 @@ int WordIndex(const char* const (&words)[N], const std::string& word) {
 template <size_t N>
 std::string WordList(const char* const (&words)[N]) {
   std::string list;
-  for (size_t i = 0; i < N; ++i) list += (i ? ", " : "") + std::string(words[i]);
+  for (size_t i = 0; i < N; ++i) list += (i ? ", " : "") + TrimTrailingSpace(words[i]);
   return list;
 }
 
@@ -289,7 +285,10 @@ class Importer {
     }
     Cursor c(line);
     readEntry(c, lineNo);
-    if (c.failed()) error(lineNo, c.error());
+    if (c.failed()) {
+      error(lineNo, c.error());
+      faulty_[section_] = true;
+    }
   }
 
   void readEntry(Cursor& c, int lineNo) {
@@ -329,7 +328,7 @@ class Importer {
         if (c.number(v, 0, 2, "touch sensor mode") && c.end()) options_.touchsensorMode = v;
         return;
       case kMidiMerger:
-        if (c.choice(v, kMergerWords, "merger mode") && c.end()) options_.mergerMode = v;
+        if (c.choice(v, kMergerNames, "merger mode") && c.end()) options_.mergerMode = v;
         return;
       case kSnapshotAtPowerOn:
         if (c.choice(v, kSwitchWords, "switch") && c.end()) options_.snapShotAtPowerOn = v == 1;
@@ -393,9 +392,9 @@ class Importer {
         !c.hex(status, 0x90, 0xFF, "status") || !c.hex(data, 0, 0x7F, "data byte") ||
         !c.expect('[', "before the range") || !c.hex(min, 0, 0x7F, "minimum") || !c.expect('-', "between minimum and maximum") ||
         !c.hex(max, 0, 0x7F, "maximum") || !c.expect(':', "before the value") || !c.hex(value, 0, 0x7F, "value") ||
-        !c.expect(']', "after the value") || !c.choice(mode, kEncModeWords, "encoder mode", 0x0F) ||
-        !c.expect('&', "between mode and speed") || !c.choice(speed, kSpeedWords, "speed", 0x07) ||
-        !c.choice(led, kLedWords, "LED pattern", 0x7F)) {
+        !c.expect(']', "after the value") || !c.choice(mode, kEncModeNames, "encoder mode", 0x0F) ||
+        !c.expect('&', "between mode and speed") || !c.choice(speed, kEncSpeedNames, "speed", 0x07) ||
+        !c.choice(led, kLedPatternNames, "LED pattern", 0x7F)) {
       return;
     }
     c.skipSpace();
@@ -403,7 +402,7 @@ class Importer {
     if (!c.quoted(label, "before the label") || !c.word(format, "label format")) return;
     const int formatIndex = LabelModeIndex(format);
     if (formatIndex < 0) {
-      c.failAt(c.lastWordAt(), Format("unknown label format '%s' (expected HEX, +-HEX, DEC, +-DEC, HEX|, +-HEX|, DEC|, +-DEC|)", format.c_str()));
+      c.failAt(c.lastWordAt(), Format("unknown label format '%s' (expected %s)", format.c_str(), WordList(kLabelFormatTexts).c_str()));
       return;
     }
     if (!c.end()) return;
@@ -428,7 +427,7 @@ class Importer {
     int b = 0, status = 0, d1 = 0, d2 = 0, mode = 0;
     if (!c.number(b, 1, kButtonCount, "button number") || !c.expect('=', "after the button number") ||
         !c.hex(status, 0x90, 0xFF, "status") || !c.hex(d1, 0, 0x7F, "data byte 1") ||
-        !c.hex(d2, 0, 0x7F, "data byte 2") || !c.choice(mode, kButtonModeWords, "button mode", 0x7F) || !c.end() ||
+        !c.hex(d2, 0, 0x7F, "data byte 2") || !c.choice(mode, kButtonModeNames, "button mode", 0x7F) || !c.end() ||
         !claim(c, buttonLine_, b - 1, "button", lineNo)) {
       return;
     }
@@ -472,7 +471,7 @@ class Importer {
 
   template <size_t N>
   void missing(int s, const std::array<int, N>& lineOf, const char* what) {
-    if (!headerLine_[s]) return;
+    if (!headerLine_[s] || faulty_[s]) return;  // a faulty line of the list is reported already
     const std::string ranges = MissingRanges(s, lineOf);
     if (!ranges.empty()) error(0, Format("[%s] lacks %s %s", kSectionNames[s], what, ranges.c_str()));
   }
@@ -484,6 +483,7 @@ class Importer {
   bool skipping_ = false;
   std::array<int, kSectionCount> headerLine_{};
   std::array<int, kSectionCount> valueLine_{};
+  std::array<bool, kSectionCount> faulty_{};
   std::array<int, kSroutCount> sroutLine_{};
   std::array<int, kEncoderCount> encoderLine_{};
   std::array<int, kButtonCount> buttonLine_{};

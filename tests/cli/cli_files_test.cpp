@@ -8,6 +8,7 @@
 
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
+#include "bank/format.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -20,6 +21,63 @@ QByteArray Encode(const bank::BankImage& image) {
 }
 
 ProgramRun Cli(const QStringList& args, const QByteArray& input = {}) { return RunProgram(KNOBRIG_CLI, args, input); }
+
+bank::BankImage Decoded(const QByteArray& bytes, bool* accepted = nullptr) {
+  bank::BankImage im;
+  const bool ok =
+      bank::DecodeDump(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), im).accepted;
+  if (accepted) *accepted = ok;
+  return im;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text without its first two lines, the release and the date.
+QByteArray WithoutHeader(const QByteArray& text) {
+  int at = 0;
+  for (int i = 0; i < 2; ++i) at = text.indexOf("\r\n", at) + 2;
+  return text.mid(at);
+}
+
+// A bank in which every field that the text carries differs from the default bank.
+bank::BankImage EveryFieldChanged() {
+  bank::BankImage im = bank::DefaultBankImage();
+  im.setBankName("Every Field Set!");
+  for (int n = 0; n < bank::kEncoderCount; ++n) {
+    im.encoder(n, bank::kEncByte0) = static_cast<uint8_t>(0x10 + n % 0x70);
+    im.encoder(n, bank::kEncByte1) = static_cast<uint8_t>(127 - n);
+    im.encoder(n, bank::kEncMin) = static_cast<uint8_t>(n % 64 + 1);
+    im.encoder(n, bank::kEncMax) = static_cast<uint8_t>(126 - n % 60);
+    im.encoderValue(n) = static_cast<uint8_t>(n | 1);
+    im.setEncMode(n, 1 + n % 5);
+    im.setEncSpeed(n, 1 + n % 2);
+    im.setLedMode(n, 1 + n % 3);
+    im.labelFormat(n) = bank::LabelFormatLetter(n % 6);
+    im.setLabelText(n, bank::Format("\"L\" %d&[x]", n));
+  }
+  for (int b = 0; b < bank::kButtonCount; ++b) {
+    im.button(b, bank::kButtByte0) = static_cast<uint8_t>(0x7F - b);
+    im.button(b, bank::kButtByte1) = static_cast<uint8_t>(b + 3);
+    im.button(b, bank::kButtByte2) = static_cast<uint8_t>(b * 2);
+    im.button(b, bank::kButtMode) = static_cast<uint8_t>(1 + b % 2);
+  }
+  for (int p = 0; p < bank::kPatternCount; ++p) {
+    for (int e = 0; e < bank::kPatternEntryCount; ++e) im.setLedMask(p, e, static_cast<uint16_t>(~im.ledMask(p, e)));
+  }
+  for (int j = 1; j <= bank::kSroutCount; ++j) im.setNibblePair(bank::SroutMapOffset(j), 24 - j);
+  bank::GlobalOptions o;
+  o.mergerMode = 2;
+  o.touchsensorMode = 2;
+  o.sendPCOnBankChange = o.receivePCForBankChange = o.snapShotAtPowerOn = true;
+  o.globalMidiChannel = 16;
+  o.touchsensorSensitivity = 32;
+  o.morphBank = 64;
+  bank::RewriteGlobalSettings(im, o);
+  return im;
+}
 
 }  // namespace
 
@@ -122,6 +180,73 @@ class CliFilesTest : public QObject {
     QCOMPARE(r.errLines(), QStringList{"knobrig64e: cannot read '" + missing + "': No such file or directory"});
   }
 
+  void exportIsTheWindowsExport() {
+    const QString syx = write("default.syx", Encode(bank::DefaultBankImage()));
+    const ProgramRun r = Cli({"export", syx});
+    QCOMPARE(r.exitCode, 0);
+    const QByteArray golden = ReadAll(KNOBRIG_TEST_DATA "/export/default-bank.ini");
+    QVERIFY(!golden.isEmpty());
+    QCOMPARE(WithoutHeader(r.out), WithoutHeader(golden));
+    QVERIFY(r.out.startsWith("# Export from vKnobrig64E : Release : "));
+    QVERIFY(r.out.mid(r.out.indexOf("\r\n") + 2).startsWith("# Data Generated on : "));
+
+    const QString ini = dir_.filePath("default.ini");
+    QCOMPARE(Cli({"export", syx, "-o", ini}).exitCode, 0);
+    QCOMPARE(WithoutHeader(ReadAll(ini)), WithoutHeader(golden));
+  }
+
+  void importOfTheGoldenExportGivesTheDefaultBank() {
+    const QString out = dir_.filePath("imported.syx");
+    const ProgramRun r = Cli({"import", KNOBRIG_TEST_DATA "/export/default-bank.ini", "-o", out});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.isEmpty() && r.err.isEmpty());
+    const QByteArray dump = ReadAll(out);
+    QCOMPARE(dump.size(), 4240);
+    // The default bank stores morph bank 0, which the editor shows, and so exports, as 1.
+    bank::BankImage shown = bank::DefaultBankImage();
+    shown.setNibblePair(bank::kMorphBankAt, 1);
+    bool accepted = false;
+    QVERIFY(Decoded(dump, &accepted) == shown);
+    QVERIFY(accepted);
+    QCOMPARE(dump, Encode(shown));
+  }
+
+  void everyFieldRoundTrips() {
+    const bank::BankImage changed = EveryFieldChanged();
+    const QString syx = write("changed.syx", Encode(changed));
+    const ProgramRun text = Cli({"export", syx});
+    QCOMPARE(text.exitCode, 0);
+    // Through standard input and output as well: export | import.
+    const ProgramRun back = Cli({"import", "-"}, text.out);
+    QCOMPARE(back.exitCode, 0);
+    bool accepted = false;
+    QVERIFY(Decoded(back.out, &accepted) == changed);
+    QVERIFY(accepted);
+    QVERIFY(Decoded(back.out) != bank::DefaultBankImage());
+  }
+
+  void malformedTextIsRejectedAndNothingWritten() {
+    QByteArray text = ReadAll(KNOBRIG_TEST_DATA "/export/default-bank.ini");
+    text.replace("   17 = FF 08 41 @OnOff", "   17 = FF 08 41 @Sometimes");
+    const QString ini = write("broken.ini", text);
+    const QString out = write("existing.syx", "old bytes");
+    const ProgramRun r = Cli({"import", ini, "-o", out});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.errLines(), (QStringList{ini + ":196: unknown button mode '@Sometimes' (expected @OnOff, @OnOnly, @Toggle) "
+                                              "(column 18)",
+                                        "knobrig64e: '" + ini + "' rejected; nothing written"}));
+    QCOMPARE(ReadAll(out), QByteArray("old bytes"));
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter("existing").size(), 1);  // no temporary left
+  }
+
+  void writeFailureIsReported() {
+    const QString syx = write("default.syx", Encode(bank::DefaultBankImage()));
+    const QString out = dir_.filePath("no/such/folder/out.ini");
+    const ProgramRun r = Cli({"export", syx, "-o", out});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.errLines(), QStringList{"knobrig64e: cannot write '" + out + "': No such file or directory"});
+  }
+
   void diffOfThreeFieldsPrintsThreeLines() {
     bank::BankImage changed = bank::DefaultBankImage();
     changed.encoder(20, bank::kEncMax) = 0x40;
@@ -134,6 +259,15 @@ class CliFilesTest : public QObject {
     QCOMPARE(r.outLines(), (QStringList{"Bank name: \"Sample Bank\" -> \"Live Set\"", "Encoder 2.5 Max: 7F -> 40",
                                         "Button 1 Mode: ON/OFF -> TOGGLE"}));
     QCOMPARE(Cli({"diff", a, a}).out, QByteArray());
+    // A text export against the dump it came from: equal, once the dump is as the editor shows it.
+    bank::BankImage shown = changed;
+    shown.setNibblePair(bank::kMorphBankAt, 1);
+    const QString shownSyx = write("shown.syx", Encode(shown));
+    const ProgramRun text = Cli({"export", b, "-o", dir_.filePath("b.ini")});
+    QCOMPARE(text.exitCode, 0);
+    const ProgramRun same = Cli({"diff", shownSyx, dir_.filePath("b.ini")});
+    QCOMPARE(same.exitCode, 0);
+    QCOMPARE(same.out, QByteArray());
   }
 
   void diffOfARejectedBankFails() {

@@ -5,6 +5,7 @@
 
 #include "bank/default_bank.h"
 #include "bank/format.h"
+#include "bank/text_export.h"
 #include "bank/text_import.h"
 
 using bank::BankImage;
@@ -12,50 +13,8 @@ using bank::Format;
 
 namespace {
 
-// TEMPORARY stand-in for the text export until it is on main.
 std::string Export(const BankImage& im) {
-  static const char* modes[] = {"ENC_MODE_ABSOLUTE", "ENC_MODE_40SPEED ", "ENC_MODE_00SPEED ",
-                                "ENC_MODE_40_1    ", "ENC_MODE_00_1    ", "ENC_MODE_INCDEC  "};
-  static const char* speeds[] = {"NORMAL", "FAST  ", "SLOW  "};
-  static const char* fmts[] = {"HEX", "+-HEX", "DEC", "+-DEC", "HEX|", "+-HEX|", "DEC|", "+-DEC|"};
-  static const char* bmodes[] = {"@OnOff", "@OnOnly", "@Toggle"};
-  static const char* merger[] = {"disabled", "enabled", "krlink_ep", "krlink_fp"};
-  auto sw = [](bool on) { return on ? "enabled" : "disabled"; };
-  std::string t = "# Export from vKnobrig64E : Release : x\r\n# Data Generated on : y\r\n# a\r\n# b\r\n\r\n";
-  t += "[TYPE]\r\n   knobrig64e\r\n\r\n";
-  t += Format("[BANKNAME]\r\n   \"%-16s\"\r\n\r\n", im.bankName().c_str());
-  t += Format("[GLOBAL_MIDI_CHANNEL]\r\n   %d\r\n\r\n", im.globalMidiChannel());
-  t += Format("[MORPH_BANK]\r\n   %d\r\n\r\n", im.morphBank() < 1 ? 1 : im.morphBank());
-  t += Format("[SNAPSHOT_AT_POWERON]\r\n   %s\r\n\r\n", sw(im.at(0x695) & 1));
-  t += Format("[AUTO_SNAPSHOT]\r\n   %s\r\n\r\n", sw(im.at(0x695) & 4));
-  t += Format("[MIDI_MERGER]\r\n   %s\r\n\r\n", merger[im.mergerMode()]);
-  t += Format("[SEND_PC_ON_BANKCHANGE]\r\n   %s\r\n\r\n", sw(im.at(0x694) & 1));
-  t += Format("[RECEIVE_PC_FOR_BANKCHANGE]\r\n   %s\r\n\r\n", sw(im.at(0x694) & 2));
-  t += Format("[TOUCHSENSOR_SENSITIVITY]\r\n   %d\r\n\r\n", im.touchsensorSensitivity());
-  t += Format("[TOUCHSENSOR_MODE]\r\n   %d\r\n\r\n", im.touchsensorMode());
-  t += "[LED_MAP]\r\n";
-  for (int j = 1; j <= 8; ++j) t += Format("   LED_SR%d = %d\r\n", j, im.sroutMap(j));
-  t += "\r\n[ENCS]\r\n";
-  for (int n = 0; n < 128; ++n) {
-    t += Format("   %-3d = %02X %02X [%02X-%02X:%02x]   %s&%s   LED_PATTERN_%d   \"%s\" %s\r\n", n + 1,
-                im.encoder(n, bank::kEncByte0) | 0x80, im.encoder(n, bank::kEncByte1), im.encoder(n, bank::kEncMin),
-                im.encoder(n, bank::kEncMax), im.encoderValue(n), modes[im.encMode(n)], speeds[im.encSpeed(n)],
-                im.ledMode(n), im.labelText(n).c_str(), fmts[bank::LabelFormatIndex(im.labelFormat(n))]);
-  }
-  t += "\r\n[BUTTONS]\r\n";
-  for (int b = 0; b < 64; ++b) {
-    t += Format("   %d = %02X %02X %02X %s\r\n", b + 1, im.button(b, bank::kButtByte0) | 0x80, im.button(b, bank::kButtByte1),
-                im.button(b, bank::kButtByte2), bmodes[im.button(b, bank::kButtMode)]);
-  }
-  t += "\r\n[LED_PATTERNS]\r\n";
-  for (int p = 0; p < 4; ++p) {
-    for (int e = 0; e < 32; ++e) {
-      std::string bits;
-      for (int k = 15; k >= 0; --k) bits += (im.ledMask(p, e) >> k & 1) ? '1' : '0';
-      t += Format("   %d.%02X = %s\r\n", p, e, bits.c_str());
-    }
-  }
-  return t;
+  return bank::FormatTextExport(bank::ExportValuesFromImage(im, "Release : test", "now"));
 }
 
 // The default bank as the window holds it once its box-wide settings have been written back:
@@ -127,6 +86,17 @@ TEST(TextImport, EveryFieldRoundTrips) {
     ASSERT_TRUE(r.accepted) << (r.errors.empty() ? "" : r.errors[0].message);
     EXPECT_EQ(r.image, changed);
   }
+}
+
+TEST(TextImport, ValuesWithoutANameRoundTrip) {
+  BankImage im = DefaultAsShown();
+  im.setEncMode(3, 9);
+  im.setEncSpeed(3, 5);
+  im.setLedMode(4, 100);
+  im.button(7, bank::kButtMode) = 5;
+  const bank::ImportResult r = bank::ImportText(Export(im));
+  ASSERT_TRUE(r.accepted) << (r.errors.empty() ? "" : r.errors[0].message);
+  EXPECT_EQ(r.image, im);
 }
 
 TEST(TextImport, ReservedBytesComeFromTheDefaultBank) {

@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "bank/bank_diff.h"
 #include "bank/dump_codec.h"
+#include "bank/text_export.h"
 #include "bank_input.h"
 #include "commands.h"
 #include "file_io.h"
@@ -49,6 +51,26 @@ int RunCheck(const ParsedArgs& args) {
   }
   std::fflush(stdout);
   return code;
+}
+
+int RunExport(const ParsedArgs& args) {
+  if (args.positional.size() != 1) return UsageError("export", "give exactly one .syx file");
+  std::string out;
+  int code = kOk;
+  if (!OutputTarget(args, "export", false, out, code)) return code;
+  const std::string& path = args.positional[0];
+  std::string bytes, error;
+  if (!ReadSysexBytes(path, bytes, error)) return Rejected(error);
+  const LoadedBank bank = DecodeSysexFile(path, bytes);
+  if (!bank.accepted) {
+    PrintErrors(bank.lines);
+    return Rejected("'" + path + "' rejected; nothing written");
+  }
+  // The header names this tool's build as the window's names its own.
+  const std::string text = bank::FormatTextExport(bank::ExportValuesFromImage(
+      bank.image, std::string("Release : ") + __DATE__, bank::ExportDateText(std::time(nullptr))));
+  if (!WriteOutput(out, text, error)) return Rejected(error);
+  return kOk;
 }
 
 int RunImport(const ParsedArgs& args) {

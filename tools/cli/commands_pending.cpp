@@ -2,7 +2,6 @@
 
 namespace cli {
 
-int RunExport(const ParsedArgs&) { return Rejected("export is not available in this build"); }
 int RunPorts(const ParsedArgs&) { return Rejected("ports is not available in this build"); }
 int RunSend(const ParsedArgs&) { return Rejected("send is not available in this build"); }
 int RunReceive(const ParsedArgs&) { return Rejected("receive is not available in this build"); }
