@@ -26,4 +26,21 @@ int FindByStableName(const std::vector<std::string>& fullNames, const std::strin
   return -1;
 }
 
+int FindByQuery(const std::vector<std::string>& fullNames, const std::string& query,
+                std::vector<std::string>* candidates) {
+  if (query.empty()) return -1;
+  for (size_t k = 0; k < fullNames.size(); ++k) {
+    if (fullNames[k] == query) return static_cast<int>(k);
+  }
+  const int stable = FindByStableName(fullNames, query);
+  if (stable >= 0) return stable;
+  int found = -1;
+  for (size_t k = 0; k < fullNames.size(); ++k) {
+    if (fullNames[k].find(query) == std::string::npos) continue;
+    if (candidates) candidates->push_back(fullNames[k]);
+    found = found == -1 ? static_cast<int>(k) : -2;
+  }
+  return found;
+}
+
 }  // namespace ports

@@ -23,3 +23,20 @@ TEST(PortNames, FoundByStableNameWhateverTheOrder) {
   EXPECT_EQ(ports::FindByStableName(now, "Gone:Gone 1"), -1);
   EXPECT_EQ(ports::FindByStableName(now, ""), -1);
 }
+
+TEST(PortNames, FoundByWhatTheUserTypes) {
+  const std::vector<std::string> now = {"Knobrig64E Box In:MIDI In", "Knobrig64E Editor In:MIDI In",
+                                        "Synth:Synth MIDI 1 130:0", "Synth:Synth MIDI 1 130:0 x"};
+  struct Case { const char* query; int index; };
+  const Case cases[] = {
+      {"Knobrig64E Box", 0},                    // a part that names one port
+      {"Synth:Synth MIDI 1", 2},                // the stable name wins over the longer name holding it
+      {"Synth:Synth MIDI 1 130:0 x", 3},        // the full name
+      {"Knobrig64E", -2},                       // several
+      {"Drums", -1}, {"", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ports::FindByQuery(now, c.query), c.index) << c.query;
+  std::vector<std::string> candidates;
+  ports::FindByQuery(now, "MIDI In", &candidates);
+  EXPECT_EQ(candidates, (std::vector<std::string>{now[0], now[1]}));
+}
