@@ -103,6 +103,13 @@ class TForm1 : public QWidget {
   void UpdateMIDIPorts();
   void MIDIOutComboBoxChange();
   void UpdateButtonStatus();
+  // Start folders of the two SysEx file dialogs, as stored in SAVE_PATH and OPEN_PATH.
+  QString SaveDialogFolder() const;
+  void SetSaveDialogFolder(const QString& folder);
+  QString OpenDialogFolder() const;
+  void SetOpenDialogFolder(const QString& folder);
+  QString SavePathSetting;
+  QString OpenPathSetting;
 
   // ---- SysEx files and text export (app/sysex_files.cpp, app/file_dialogs.cpp, app/output_file.cpp,
   //      app/text_export.cpp) ----
@@ -140,6 +147,24 @@ class TForm1 : public QWidget {
   bool WriteOutputFile(const QString& fileName, const std::function<std::string()>& content);
 
   // ---- SysEx transfer: sender, receiver, requests (app/transfer_*.cpp) ----
+  void ConnectTransferHandlers();
+  void SendBankChangeRequest(int deviceType, int deviceId, int bank);
+  void RequestSysexDumpClick();
+  void WaitMilliseconds(int milliseconds);
+  void WaitTimerTimer();
+  void SysexHeadTimerTimer();
+  void StartUploadBlocks();  // after the bank change wait of an upload
+  int FindBlockEnd(bank::SysexBuffer& buffer, int start);
+  void MidiIn1SysEx(const QByteArray& bytes);
+  void BytesReceivedClick();
+  void BlocksReceivedClick();
+  void Label24Click();
+  void Label17Click();
+  void CancelTransfer();          // closing the window ends a transfer in progress
+  bool TransferInProgress() const;  // an upload or a dump request has started and not ended
+  bool UploadInProgress() const;
+  struct TransferJob;  // where the transfer stands (app/transfer_job.h)
+  std::shared_ptr<TransferJob> Transfer;
 
   // ---- Bank editor: form binding and actions (editor/form_binding.cpp) ----
   QObject* VKRIGActionList = nullptr;

@@ -91,7 +91,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (ZezozEriv) ZezozEriv->hide();
 }
 
-void TForm1::FormClose() { SaveRegistry(); }
+void TForm1::FormClose() {
+  CancelTransfer();
+  SaveRegistry();
+}
 
 void TForm1::WriteMsg(const std::string& text) { WriteMsgs({text}); }
 

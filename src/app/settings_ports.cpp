@@ -1,8 +1,126 @@
-#include "Unit1.h"
+#include <QColor>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
 
-// Settings persistence and port selection: filled in with the MIDI port components.
-void TForm1::RestoreRegistry() {}
-void TForm1::SaveRegistry() {}
-void TForm1::UpdateMIDIPorts() { UpdateButtonStatus(); }
+#include "Unit1.h"
+#include "platform/midi_ports.h"
+#include "platform/spin_edit.h"
+#include "transfer/transfer_status.h"
+
+namespace {
+
+QSettings Store() { return QSettings("Knobrig", "vKnobrig64E"); }
+
+// A stored number; `fallback` when the value is absent, empty or not a number.
+int StoredNumber(const QSettings& s, const char* key, int fallback) {
+  bool ok = false;
+  const qlonglong v = s.value(key).toString().trimmed().toLongLong(&ok);
+  if (!ok) return fallback;
+  return static_cast<int>(std::clamp<qlonglong>(v, INT_MIN, INT_MAX));
+}
+
+// A stored port index: beyond the devices or below 0 selects "None".
+void SelectStoredPort(QComboBox* list, int index, int devices) {
+  list->setCurrentIndex(index < 0 || index > devices ? 0 : index);
+}
+
+QColor ColourOf(transfer::StatusColour c) {
+  switch (c) {
+    case transfer::StatusColour::Red:
+      return QColor(255, 0, 0);
+    case transfer::StatusColour::Blue:
+      return QColor(0, 0, 255);
+    case transfer::StatusColour::Teal:
+      break;
+  }
+  return QColor(0, 128, 128);
+}
+
+// Brings one port in line with its list: item k >= 1 opens device k - 1, "None" (or no
+// selection) closes it. Choosing again retries an open that failed before.
+template <typename Port>
+void FollowList(QComboBox* list, Port* port) {
+  const int k = list->currentIndex();
+  port->SetUsing(false);
+  if (k < 1) return;
+  port->SetPort(k - 1);
+  port->SetUsing(true);
+}
+
+}  // namespace
+
+void TForm1::RestoreRegistry() {
+  QSettings s = Store();
+  SelectStoredPort(MIDIInComboBox, StoredNumber(s, "MIDI_IN_PORT", 0), MidiIn1->NumDevs());
+  SelectStoredPort(MIDIOutComboBox, StoredNumber(s, "MIDI_OUT_PORT", 0), MidiOut1->NumDevs());
+  UpdateMIDIPorts();
+  SysexSendSpeed->setValue(StoredNumber(s, "BLOCK_DELAY", 750));
+  DeviceID->setValue(StoredNumber(s, "DEVICE_ID", 0));
+  PatternNumber->setValue(StoredNumber(s, "PATTERN_NUMBER", 1));
+  const QString programFolder = QCoreApplication::applicationDirPath();
+  const QString save = s.value("SAVE_PATH").toString();
+  SetSaveDialogFolder(save.isEmpty() ? programFolder : save);
+  const QString open = s.value("OPEN_PATH").toString();
+  SetOpenDialogFolder(open.isEmpty() ? programFolder : open);
+}
+
+void TForm1::SaveRegistry() {
+  // Closing never depends on the store: a failed write is reported and the window closes.
+  try {
+    QSettings s = Store();
+    s.setValue("MIDI_IN_PORT", QString::number(MIDIInComboBox->currentIndex()));
+    s.setValue("MIDI_OUT_PORT", QString::number(MIDIOutComboBox->currentIndex()));
+    s.setValue("BLOCK_DELAY", QString::number(SysexSendSpeed->value()));
+    s.setValue("DEVICE_ID", QString::number(DeviceID->value()));
+    s.setValue("PATTERN_NUMBER", QString::number(PatternNumber->value()));
+    s.setValue("SAVE_PATH", SaveDialogFolder());
+    s.setValue("OPEN_PATH", OpenDialogFolder());
+    s.sync();
+    if (s.status() != QSettings::NoError)
+      std::fprintf(stderr, "Settings could not be saved to %s\n", qPrintable(s.fileName()));
+  } catch (...) {
+    std::fprintf(stderr, "Settings could not be saved\n");
+  }
+}
+
+void TForm1::UpdateMIDIPorts() {
+  FollowList(MIDIInComboBox, MidiIn1);
+  FollowList(MIDIOutComboBox, MidiOut1);
+  UpdateButtonStatus();
+}
+
 void TForm1::MIDIOutComboBoxChange() { UpdateMIDIPorts(); }
-void TForm1::UpdateButtonStatus() {}
+
+void TForm1::UpdateButtonStatus() {
+  const transfer::TransferStatus st = transfer::StatusFor({
+      MIDIInComboBox->currentIndex() >= 1,
+      MidiIn1->LastOpenResult() != 0,
+      MIDIOutComboBox->currentIndex() >= 1,
+      MidiOut1->LastOpenResult() != 0,
+      UploadInProgress(),
+  });
+  StatusLabel->setText(st.text);
+  QPalette pal = StatusLabel->palette();
+  pal.setColor(QPalette::WindowText, ColourOf(st.colour));
+  StatusLabel->setPalette(pal);
+  StatusLabel->setStyleSheet(QString("color: %1;").arg(ColourOf(st.colour).name()));
+  // A transfer once started cannot be started again until it has ended.
+  const bool buttons = st.transferButtonsEnabled && !TransferInProgress();
+  SlowSendToKnobrig->setEnabled(buttons);
+  RequestSysexDump->setEnabled(buttons);
+  MIDIInComboBox->setEnabled(st.portListsEnabled);
+  MIDIOutComboBox->setEnabled(st.portListsEnabled);
+}
+
+QString TForm1::SaveDialogFolder() const { return SavePathSetting; }
+void TForm1::SetSaveDialogFolder(const QString& folder) { SavePathSetting = folder; }
+QString TForm1::OpenDialogFolder() const { return OpenPathSetting; }
+void TForm1::SetOpenDialogFolder(const QString& folder) { OpenPathSetting = folder; }

@@ -103,4 +103,5 @@ void TForm1::BuildTransferPage() {
   OnClick(ListBox->viewport(), [this] { ListBoxClick(); });
 
   BuildVirtualBoxEntry();
+  ConnectTransferHandlers();
 }

@@ -72,6 +72,3 @@ void TForm1::SelectFirstEventTypes() {
   ButtByte0A->SetItemIndex(0);
   PotByte0A->SetItemIndex(0);
 }
-
-// The transfer's sender fills this in.
-void TForm1::SendSysexToKnobrigExecute() {}

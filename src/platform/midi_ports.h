@@ -1,33 +1,52 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
-// MIDI port components of the main window. The device list is read once, when the component is
-// created. Port numbers index that list; Using opens or closes the device given by Port.
+class RtMidiIn;
+class RtMidiOut;
+
+// One port of the MIDI system: the back end it belongs to (0 ALSA, 1 JACK) and its full name.
+struct MidiDevice {
+  int backend;
+  std::string name;
+};
+
+// MIDI port components of the main window, over RtMidi. The device list holds the ports of every
+// back end that starts on this machine, the ALSA sequencer first and then JACK, and is read once
+// when the component is created. Port numbers index that list; Using opens or closes the device
+// given by Port. LastOpenResult is 0 when the last open succeeded (or none was tried).
 class TMidiOut : public QObject {
   Q_OBJECT
  public:
   explicit TMidiOut(QObject* parent = nullptr);
   ~TMidiOut() override;
 
-  int NumDevs() const { return static_cast<int>(names_.size()); }
-  QString DeviceName(int i) const { return names_.value(i); }
+  int NumDevs() const { return static_cast<int>(devices_.size()); }
+  QString DeviceName(int i) const;
   int Port() const { return port_; }
-  void SetPort(int port);
+  void SetPort(int port);  // a number outside the device list is ignored
   bool Using() const { return using_; }
   void SetUsing(bool on);
-  int LastOpenResult() const { return lastOpenResult_; }  // 0: the last open succeeded
+  int LastOpenResult() const { return lastOpenResult_; }
 
-  void Put(int status, int data1, int data2);     // one short message
-  void SysEx(const unsigned char* bytes, int length);  // one complete F0..F7 message
+  void Put(int status, int data1, int data2);  // one short message
+  // One complete F0..F7 message; false when nothing was sent (port closed, empty or too long).
+  bool SysEx(const unsigned char* bytes, int length);
 
  signals:
   // Every short message handed to Put, whether or not a device is open: for monitors and tests.
   void Sent(int status, int data1, int data2);
 
  private:
-  QStringList names_;
+  std::vector<MidiDevice> devices_;
+  std::unique_ptr<RtMidiOut> backends_[2];
+  int open_ = -1;  // back end of the open device
   int port_ = 0;
   bool using_ = false;
   int lastOpenResult_ = 0;
@@ -39,8 +58,8 @@ class TMidiIn : public QObject {
   explicit TMidiIn(QObject* parent = nullptr);
   ~TMidiIn() override;
 
-  int NumDevs() const { return static_cast<int>(names_.size()); }
-  QString DeviceName(int i) const { return names_.value(i); }
+  int NumDevs() const { return static_cast<int>(devices_.size()); }
+  QString DeviceName(int i) const;
   int Port() const { return port_; }
   void SetPort(int port);
   bool Using() const { return using_; }
@@ -48,13 +67,24 @@ class TMidiIn : public QObject {
   int LastOpenResult() const { return lastOpenResult_; }
 
  signals:
-  // Delivered on the thread that owns the component, in arrival order.
+  // Emitted on the thread that owns the component, one at a time, in arrival order. SysEx comes
+  // as raw bytes (F0 and F7 included) in pieces of at most 2048 bytes.
   void OnShort(int status, int first, int second);
   void OnSysEx(const QByteArray& bytes);
 
  private:
-  QStringList names_;
+  static void Arrived(double stamp, std::vector<unsigned char>* message, void* self);
+  void Deliver();
+
+  std::vector<MidiDevice> devices_;
+  std::unique_ptr<RtMidiIn> backends_[2];
+  int open_ = -1;
   int port_ = 0;
   bool using_ = false;
   int lastOpenResult_ = 0;
+
+  // The one hand-over from the MIDI system's thread: messages queue here, and the owner's thread
+  // is woken once per batch.
+  std::mutex mutex_;
+  std::vector<std::vector<unsigned char>> queue_;
 };

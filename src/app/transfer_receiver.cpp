@@ -1,0 +1,51 @@
+#include <QLabel>
+
+#include "module_state.h"
+#include "transfer/receiver.h"
+#include "transfer_job.h"
+
+namespace {
+
+// Carries what the receiver finds to the window: the log, the counters, the take-over.
+class WindowEvents : public transfer::ReceiverEvents {
+ public:
+  explicit WindowEvents(TForm1& form) : form_(form) {}
+  ~WindowEvents() override { Flush(); }
+
+  void Log(const std::string& line) override { lines_.push_back(line); }
+  void CollectionChanged() override { countersDirty_ = true; }
+  void DumpComplete() override {
+    Flush();
+    if (form_.DumpToRecord(ReceiverBuffer, BankImage) == 0) form_.RebuildVirtualBox();
+  }
+
+  // Lines go out in batches, in order, before anything else the window writes.
+  void Flush() {
+    form_.WriteMsgs(lines_);
+    lines_.clear();
+    if (countersDirty_) {
+      form_.BytesReceived->setText(QString::number(ReceiverBuffer.byteCount));
+      form_.BlocksReceived->setText(QString::number(ReceiverBuffer.blockCount));
+      countersDirty_ = false;
+    }
+  }
+
+ private:
+  TForm1& form_;
+  std::vector<std::string> lines_;
+  bool countersDirty_ = false;
+};
+
+}  // namespace
+
+void TForm1::MidiIn1SysEx(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return;
+  WindowEvents events(*this);
+  transfer::ReceiveSysex(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()),
+                         MessageBuffer, ReceiverBuffer, events);
+}
+
+void TForm1::BytesReceivedClick() { ResetReceiverBuffer(); }
+void TForm1::BlocksReceivedClick() { ResetReceiverBuffer(); }
+void TForm1::Label24Click() { ResetReceiverBuffer(); }
+void TForm1::Label17Click() { ResetReceiverBuffer(); }

@@ -1,0 +1,87 @@
+#include "sender.h"
+
+#include <cstring>
+
+#include "bank/device_type.h"
+#include "bank/format.h"
+
+namespace transfer {
+
+int FindBlockEnd(const bank::SysexBuffer& buffer, int start) {
+  if (start < 0) return 0;
+  for (int k = start; k < bank::kSysexBufferCapacity; ++k) {
+    if (buffer.data[k] == 0xF7) {
+      const int end = k + 1;
+      return end > buffer.byteCount ? 0 : end;
+    }
+  }
+  return 0;
+}
+
+Upload::Upload() : copy_(std::make_unique<bank::SysexBuffer>()) {}
+Upload::~Upload() = default;
+
+void Upload::Start(bank::SysexBuffer& sendBuffer) {
+  *copy_ = sendBuffer;
+  copy_->blocksToSend = sendBuffer.blocksToSend = sendBuffer.blockCount;
+  copy_->sendOffset = sendBuffer.sendOffset = 0;
+  active_ = true;
+}
+
+void Upload::Cancel() {
+  active_ = false;
+  copy_->blocksToSend = 0;
+}
+
+bool Upload::SameDump(const bank::SysexBuffer& sendBuffer) const {
+  return sendBuffer.byteCount == copy_->byteCount &&
+         std::memcmp(sendBuffer.data.data(), copy_->data.data(), static_cast<size_t>(copy_->validBytes())) == 0;
+}
+
+UploadTick Upload::Tick(int deviceId, bank::SysexBuffer& sendBuffer) {
+  UploadTick t;
+  bank::SysexBuffer& d = *copy_;
+  const bool same = SameDump(sendBuffer);
+  if (d.blocksToSend > 0) {
+    const int start = d.sendOffset;
+    const int end = FindBlockEnd(d, start);
+    if (end != 0) {
+      uint8_t* m = d.data.data() + start;
+      const int length = end - start;
+      // Header bytes are touched only where the message has them.
+      if (length > 5) {
+        m[5] = static_cast<uint8_t>(((deviceId & 7) << 4) | (m[5] & 0x0F));
+        if (same) sendBuffer.data[start + 5] = m[5];
+      }
+      const char* name = bank::DeviceTypeName(length > 4 ? m[4] : -1);
+      if (length > 6 && (m[5] & 0x0F) == 0x4)
+        t.log = bank::Format("Sent %d bytes to %s with device ID %02X (@0x%04x)", length, name, deviceId, m[6] * 256);
+      else
+        t.log = bank::Format("Sent %d bytes to %s with device ID %02X", length, name, deviceId);
+      t.message = m;
+      t.length = length;
+    }
+    d.sendOffset = end;
+    t.countersChanged = true;
+    d.blocksToSend -= 1;
+    if (end == 0 || d.blocksToSend <= 0) {
+      t.bytesToSend = sendBuffer.byteCount;
+      t.blocksToSend = sendBuffer.blockCount;
+      d.blocksToSend = 0;
+    } else {
+      t.bytesToSend = d.byteCount - end;
+      t.blocksToSend = d.blocksToSend;
+    }
+  }
+  if (same) {
+    sendBuffer.sendOffset = d.sendOffset;
+    sendBuffer.blocksToSend = d.blocksToSend;
+  }
+  if (d.blocksToSend <= 0) {
+    t.finished = true;
+    active_ = false;
+  }
+  return t;
+}
+
+}  // namespace transfer
