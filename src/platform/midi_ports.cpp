@@ -33,7 +33,14 @@ void SilenceMidiSystems() {
   });
 }
 
-// RtMidi's JACK client warns on stderr when no server runs; ask JACK first.
+// RtMidi prints to stderr before it gives up on a back end: ask the back end itself first.
+bool AlsaSequencerPresent() {
+  snd_seq_t* probe = nullptr;
+  if (snd_seq_open(&probe, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) return false;
+  snd_seq_close(probe);
+  return true;
+}
+
 bool JackServerRunning() {
   jack_status_t status;
   jack_client_t* probe = jack_client_open("Knobrig64E probe", JackNoStartServer, &status);
@@ -49,7 +56,7 @@ template <typename Rt>
 void StartBackends(const char* client, std::unique_ptr<Rt> (&backends)[2], std::vector<MidiDevice>& devices) {
   SilenceMidiSystems();
   for (int b = 0; b < 2; ++b) {
-    if (kApis[b] == RtMidi::UNIX_JACK && !JackServerRunning()) continue;
+    if (kApis[b] == RtMidi::LINUX_ALSA ? !AlsaSequencerPresent() : !JackServerRunning()) continue;
     try {
       auto rt = std::make_unique<Rt>(kApis[b], client);
       rt->setErrorCallback(&KeepQuiet, nullptr);

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bank/default_bank.h"
+#include "bank/dump_codec.h"
+#include "box_core.h"
+
+using boxsim::Bytes;
+
+namespace {
+
+Bytes Upload(const bank::BankImage& image, int deviceId) {
+  auto buf = std::make_unique<bank::SysexBuffer>();
+  std::vector<std::string> log;
+  bank::EncodeDump(image, *buf, log);
+  Bytes d(buf->data.begin(), buf->data.begin() + buf->byteCount);
+  for (int k = 0; k < 16; ++k) d[265 * k + 5] = static_cast<uint8_t>(0x04 | deviceId << 4);
+  return d;
+}
+
+Bytes Block(const Bytes& dump, int k) { return Bytes(dump.begin() + 265 * k, dump.begin() + 265 * (k + 1)); }
+
+Bytes Joined(const std::vector<boxsim::Outgoing>& out) {
+  Bytes all;
+  for (const auto& o : out) all.insert(all.end(), o.bytes.begin(), o.bytes.end());
+  return all;
+}
+
+bank::BankImage Changed() {
+  bank::BankImage im = bank::DefaultBankImage();
+  im.bytes[0x010] = 0x33;
+  im.bytes[0x800] = 'Z';
+  return im;
+}
+
+TEST(BoxSim, BankChangeAndDumpRequestForItsDeviceOnly) {
+  boxsim::Box box(3, {});
+  box.SetBank(9, Changed());
+  EXPECT_TRUE(box.Handle({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x28, 0x09, 0xF7}).out.empty());  // device 2
+  EXPECT_EQ(box.CurrentBank(), 0);
+  const boxsim::Reaction change = box.Handle({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x38, 0x09, 0xF7});
+  EXPECT_EQ(box.CurrentBank(), 9);
+  ASSERT_EQ(change.out.size(), 1u);
+  EXPECT_EQ(change.out[0].bytes, (Bytes{0xF0, 0x00, 0x00, 0x7E, 0x45, 0x3F, 0x08, 0x09, 0xF7}));
+  const boxsim::Reaction dump = box.Handle({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x35, 0xF7});
+  ASSERT_EQ(dump.out.size(), 16u);
+  EXPECT_EQ(dump.out[0].bytes[5], 0x34);
+  bank::BankImage decoded{};
+  const Bytes all = Joined(dump.out);
+  ASSERT_TRUE(bank::DecodeDump(all.data(), all.size(), decoded).accepted);
+  EXPECT_EQ(decoded.bytes, Changed().bytes);
+  const boxsim::Reaction far = box.Handle({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x38, 0x40, 0xF7});
+  ASSERT_EQ(far.out.size(), 1u);
+  EXPECT_EQ(far.out[0].bytes, (Bytes{0xF0, 0x00, 0x00, 0x7E, 0x45, 0x3E, 0x08, boxsim::kErrBankNumber, 0xF7}));
+  EXPECT_EQ(box.CurrentBank(), 9);
+}
+
+TEST(BoxSim, UploadIsStoredAfterSixteenGoodBlocks) {
+  boxsim::Box box(5, {});
+  box.Handle({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x58, 0x09, 0xF7});
+  const Bytes dump = Upload(Changed(), 5);
+  for (int k = 0; k < 16; ++k) {
+    const boxsim::Reaction r = box.Handle(Block(dump, k));
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.out[0].bytes, (Bytes{0xF0, 0x00, 0x00, 0x7E, 0x45, 0x5F, 0x04, static_cast<uint8_t>(k), 0xF7}));
+    EXPECT_EQ(r.storedBank, k == 15 ? 9 : -1);
+  }
+  EXPECT_EQ(box.Bank(9).bytes, Changed().bytes);
+  EXPECT_EQ(box.Bank(0).bytes, bank::DefaultBankImage().bytes);
+}
+
+TEST(BoxSim, BadUploadBlocksAreRefusedAndNothingIsStored) {
+  const Bytes dump = Upload(Changed(), 0);
+  Bytes badSum = Block(dump, 1);
+  badSum[263] ^= 0x01;
+  Bytes shortBlock = Block(dump, 1);
+  shortBlock.erase(shortBlock.begin() + 20);
+  const std::vector<std::pair<Bytes, uint8_t>> cases = {
+      {badSum, boxsim::kErrChecksum}, {Block(dump, 2), boxsim::kErrBlockOrder}, {shortBlock, boxsim::kErrBlockLength}};
+  for (const auto& [block, code] : cases) {
+    boxsim::Box box(0, {});
+    box.Handle(Block(dump, 0));
+    const boxsim::Reaction r = box.Handle(block);
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.out[0].bytes, (Bytes{0xF0, 0x00, 0x00, 0x7E, 0x45, 0x0E, 0x04, code, 0xF7}));
+    for (int k = 1; k < 16; ++k) box.Handle(Block(dump, k));  // the upload starts over at block 0
+    EXPECT_EQ(box.Bank(0).bytes, bank::DefaultBankImage().bytes);
+  }
+}
+
+TEST(BoxSim, InjectedDumpFaults) {
+  const Bytes request = {0xF0, 0x00, 0x00, 0x7E, 0x45, 0x05, 0xF7};
+  auto faulty = [&](boxsim::Faults f) { return boxsim::Box(0, f).Handle(request).out; };
+  boxsim::Faults f;
+  f.badChecksumBlock = 7;
+  std::vector<boxsim::Outgoing> out = faulty(f);
+  EXPECT_NE(out[7].bytes[263], bank::BlockChecksum(7, out[7].bytes.data() + 7));
+  f = {};
+  f.missingBlock = 4;
+  out = faulty(f);
+  ASSERT_EQ(out.size(), 15u);
+  EXPECT_EQ(out[4].bytes[6], 5);
+  f = {};
+  f.swappedBlock = 2;
+  out = faulty(f);
+  EXPECT_EQ(out[2].bytes[6], 3);
+  EXPECT_EQ(out[3].bytes[6], 2);
+  f = {};
+  f.strayStatusBlock = 0;
+  out = faulty(f);
+  EXPECT_EQ(out[0].bytes.size(), 266u);
+  EXPECT_EQ(out[0].bytes[107], 0x90);
+  f = {};
+  f.silent = true;
+  EXPECT_TRUE(faulty(f).empty());
+}
+
+TEST(BoxSim, SplitterCutsStreamsIntoMessages) {
+  boxsim::MessageSplitter s;
+  std::vector<Bytes> got;
+  auto sink = [&](const Bytes& m) { got.push_back(m); };
+  const Bytes stream = {0xF0, 0x01, 0xF8, 0x02, 0xF7, 0x90, 0xF0, 0x03, 0x90, 0xF0, 0x04, 0xF0, 0x05, 0xF7};
+  for (uint8_t b : stream) s.Feed(&b, 1, sink);
+  const std::vector<Bytes> want = {
+      {0xF0, 0x01, 0x02, 0xF7}, {0x90}, {0xF0, 0x03, 0x90}, {0xF0, 0x04, 0xF0}, {0xF0, 0x05, 0xF7}};
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bank/bank_image.h"
+
+namespace boxsim {
+
+using Bytes = std::vector<uint8_t>;
+
+// Faults the simulated box can be told to make in the dumps it sends, or in its manners.
+struct Faults {
+  int badChecksumBlock = -1;   // this block's checksum is off by one
+  int missingBlock = -1;       // this block is never sent
+  int swappedBlock = -1;       // this block is sent after the one that follows it
+  int strayStatusBlock = -1;   // a note-on status byte breaks into this block's data
+  bool silent = false;         // answers nothing at all
+  int paceMs = 0;              // waits this long before each message it sends
+};
+
+// Error codes the box puts into an error reply (the byte after the command it answers).
+enum ErrorCode : uint8_t {
+  kErrChecksum = 0x01,
+  kErrBlockOrder = 0x02,
+  kErrBlockLength = 0x03,
+  kErrBankNumber = 0x04,
+};
+
+struct Outgoing {
+  Bytes bytes;
+  std::string note;  // what it is, for the box's own log
+};
+
+// What the box did with one message.
+struct Reaction {
+  std::string note;            // what the message was taken for
+  std::vector<Outgoing> out;   // messages to send, in order
+  int storedBank = -1;         // bank (0..63) stored by this message, if any
+};
+
+// A Knobrig64E as its SysEx partner sees it: 64 banks, the current one, an upload in progress.
+class Box {
+ public:
+  static constexpr int kBanks = 64;
+
+  Box(int deviceId, Faults faults);
+
+  Reaction Handle(const Bytes& message);
+
+  int CurrentBank() const { return current_; }
+  const bank::BankImage& Bank(int i) const { return banks_[static_cast<size_t>(i)]; }
+  void SetBank(int i, const bank::BankImage& image) { banks_[static_cast<size_t>(i)] = image; }
+  int DeviceId() const { return deviceId_; }
+
+ private:
+  Bytes Reply(uint8_t command, uint8_t answered, uint8_t value) const;
+  std::vector<Outgoing> Dump() const;
+  void Refuse(Reaction& r, uint8_t answered, uint8_t code, const std::string& why);
+
+  int deviceId_;
+  Faults faults_;
+  std::vector<bank::BankImage> banks_;
+  int current_ = 0;
+  int expectedBlock_ = 0;  // next block of an upload
+  bank::BankImage incoming_{};
+};
+
+// Cuts a MIDI byte stream into whole messages: SysEx from F0 to F7, a broken one (a status byte
+// before its F7) delivered as it stands; real-time bytes are dropped, other bytes pass singly.
+class MessageSplitter {
+ public:
+  template <typename Sink>
+  void Feed(const uint8_t* bytes, size_t n, Sink&& sink) {
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t c = bytes[i];
+      if (c >= 0xF8) continue;
+      if (inSysex_) {
+        if (c < 0x80 || c == 0xF7) {
+          pending_.push_back(c);
+          if (c == 0xF7) {
+            inSysex_ = false;
+            sink(pending_);
+            pending_.clear();
+          }
+          continue;
+        }
+        pending_.push_back(c);  // the breaking status byte shows how the message ended
+        inSysex_ = false;
+        sink(pending_);
+        pending_.clear();
+        if (c != 0xF0) continue;
+      }
+      if (c == 0xF0) {
+        inSysex_ = true;
+        pending_.assign(1, c);
+      } else {
+        sink(Bytes{c});
+      }
+    }
+  }
+
+ private:
+  bool inSysex_ = false;
+  Bytes pending_;
+};
+
+// One line about a message: its first bytes in hex, its length, and what it is.
+std::string Describe(const Bytes& message, const std::string& note);
+
+// Parses a fault option's block number (0..15).
+bool ParseBlock(const std::string& text, int& block);
+
+}  // namespace boxsim

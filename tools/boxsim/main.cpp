@@ -1,0 +1,233 @@
+// knobrig64e-boxsim: a Knobrig64E on MIDI ports of its own, for trying the editor without a box.
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+#include <rtmidi/RtMidi.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "bank/dump_codec.h"
+#include "box_core.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: knobrig64e-boxsim [options]\n"
+    "Behaves as a Knobrig64E on MIDI ports of its own; connect the editor's ports to them.\n"
+    "  --device-id N        device ID 0..7 the box answers to (default 0)\n"
+    "  --name NAME          client name in the patchbay (default \"Knobrig64E Box\")\n"
+    "  --api jack|alsa      MIDI system (default: JACK when its server runs, else ALSA)\n"
+    "  --load N:FILE        bank N (1..64) starts as the bank in the .syx FILE\n"
+    "  --store DIR          write every bank uploaded to the box as DIR/bank-NN.syx\n"
+    "  --timestamps         begin each line with the monotonic clock in microseconds\n"
+    "faults in what the box sends (block numbers 0..15):\n"
+    "  --bad-checksum N     wrong checksum in dump block N\n"
+    "  --missing-block N    dump block N is not sent\n"
+    "  --swap-block N       dump block N is sent after block N+1\n"
+    "  --stray-status N     a note-on status byte inside dump block N\n"
+    "  --silent             answer nothing at all\n"
+    "  --pace MS            wait MS milliseconds before each message sent\n";
+
+std::atomic<bool> stopping{false};
+bool timestamps = false;
+
+void Print(const std::string& line) {
+  if (timestamps) {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    std::printf("%lld ", static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000);
+  }
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+struct Inbox {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<boxsim::Bytes> messages;
+};
+
+void Arrived(double, std::vector<unsigned char>* message, void* user) {
+  auto* inbox = static_cast<Inbox*>(user);
+  {
+    std::lock_guard<std::mutex> lock(inbox->mutex);
+    inbox->messages.emplace_back(message->begin(), message->end());
+  }
+  inbox->ready.notify_one();
+}
+
+bool ReadNumber(const char* text, int lo, int hi, int& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (!*text || *end || v < lo || v > hi) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool LoadBank(const std::string& spec, boxsim::Box& box) {
+  const size_t colon = spec.find(':');
+  int number = 0;
+  if (colon == std::string::npos || !ReadNumber(spec.substr(0, colon).c_str(), 1, 64, number)) return false;
+  std::ifstream in(spec.substr(colon + 1), std::ios::binary);
+  const boxsim::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bank::BankImage image{};
+  const bank::DecodeResult r = bank::DecodeDump(bytes.data(), bytes.size(), image);
+  if (!r.accepted) {
+    std::fprintf(stderr, "knobrig64e-boxsim: %s holds no valid bank\n", spec.substr(colon + 1).c_str());
+    return false;
+  }
+  box.SetBank(number - 1, image);
+  return true;
+}
+
+void StoreBank(const std::string& dir, int bankIndex, const bank::BankImage& image) {
+  auto dump = std::make_unique<bank::SysexBuffer>();
+  std::vector<std::string> log;
+  bank::EncodeDump(image, *dump, log);
+  char name[32];
+  std::snprintf(name, sizeof name, "/bank-%02d.syx", bankIndex + 1);
+  const std::string path = dir + name;
+  const std::string temp = path + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(dump->data.data()), dump->byteCount);
+    if (!out) {
+      Print("could not write " + path);
+      return;
+    }
+  }
+  std::rename(temp.c_str(), path.c_str());
+  Print("stored bank #" + std::to_string(bankIndex + 1) + " in " + path);
+}
+
+bool JackServerRunning() {
+  jack_client_t* probe = jack_client_open("knobrig64e-boxsim probe", JackNoStartServer, nullptr);
+  if (!probe) return false;
+  jack_client_close(probe);
+  return true;
+}
+
+void Quiet(const char*) {}
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int deviceId = 0;
+  std::string name = "Knobrig64E Box";
+  std::string api;
+  std::string storeDir;
+  std::vector<std::string> loads;
+  boxsim::Faults faults;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+    auto block = [&](int& into) {
+      if (!v || !boxsim::ParseBlock(v, into)) {
+        std::fprintf(stderr, "knobrig64e-boxsim: %s wants a block number 0..15\n", a.c_str());
+        std::exit(2);
+      }
+      ++i;
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--device-id" && v && ReadNumber(v, 0, 7, deviceId)) {
+      ++i;
+    } else if (a == "--name" && v && *v) {
+      name = v, ++i;
+    } else if (a == "--api" && v && (std::strcmp(v, "jack") == 0 || std::strcmp(v, "alsa") == 0)) {
+      api = v, ++i;
+    } else if (a == "--load" && v) {
+      loads.push_back(v), ++i;
+    } else if (a == "--store" && v) {
+      storeDir = v, ++i;
+    } else if (a == "--timestamps") {
+      timestamps = true;
+    } else if (a == "--bad-checksum") {
+      block(faults.badChecksumBlock);
+    } else if (a == "--missing-block") {
+      block(faults.missingBlock);
+    } else if (a == "--swap-block") {
+      block(faults.swappedBlock);
+    } else if (a == "--stray-status") {
+      block(faults.strayStatusBlock);
+    } else if (a == "--silent") {
+      faults.silent = true;
+    } else if (a == "--pace" && v && ReadNumber(v, 0, 60000, faults.paceMs)) {
+      ++i;
+    } else {
+      std::fprintf(stderr, "knobrig64e-boxsim: bad option %s\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+  }
+
+  boxsim::Box box(deviceId, faults);
+  for (const std::string& spec : loads) {
+    if (!LoadBank(spec, box)) {
+      std::fprintf(stderr, "knobrig64e-boxsim: cannot load %s (want N:FILE, N 1..64)\n", spec.c_str());
+      return 2;
+    }
+  }
+
+  jack_set_error_function(&Quiet);
+  jack_set_info_function(&Quiet);
+  snd_lib_error_set_handler(&QuietAlsa);
+  if (api.empty()) api = JackServerRunning() ? "jack" : "alsa";
+  const RtMidi::Api rtApi = api == "jack" ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
+
+  Inbox inbox;
+  std::unique_ptr<RtMidiIn> in;
+  std::unique_ptr<RtMidiOut> out;
+  try {
+    in = std::make_unique<RtMidiIn>(rtApi, name + " In");
+    out = std::make_unique<RtMidiOut>(rtApi, name + " Out");
+    in->ignoreTypes(false, true, true);
+    in->setCallback(&Arrived, &inbox);
+    in->openVirtualPort("MIDI In");
+    out->openVirtualPort("MIDI Out");
+  } catch (const RtMidiError& e) {
+    std::fprintf(stderr, "knobrig64e-boxsim: no %s MIDI: %s\n", api.c_str(), e.getMessage().c_str());
+    return 1;
+  }
+
+  std::signal(SIGINT, [](int) { stopping = true; });
+  std::signal(SIGTERM, [](int) { stopping = true; });
+  Print("ready: device ID " + std::to_string(deviceId) + ", ports \"" + name + " In:MIDI In\" and \"" + name +
+        " Out:MIDI Out\" on " + api);
+
+  boxsim::MessageSplitter splitter;
+  while (!stopping) {
+    boxsim::Bytes raw;
+    {
+      std::unique_lock<std::mutex> lock(inbox.mutex);
+      inbox.ready.wait_for(lock, std::chrono::milliseconds(100), [&] { return !inbox.messages.empty(); });
+      if (inbox.messages.empty()) continue;
+      raw = std::move(inbox.messages.front());
+      inbox.messages.pop_front();
+    }
+    splitter.Feed(raw.data(), raw.size(), [&](const boxsim::Bytes& m) {
+      if (m.size() == 1 || (m[0] & 0xF0) != 0xF0) return;  // short messages are not the box's business
+      const boxsim::Reaction r = box.Handle(m);
+      Print("recv " + boxsim::Describe(m, r.note));
+      for (const boxsim::Outgoing& o : r.out) {
+        if (faults.paceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(faults.paceMs));
+        out->sendMessage(o.bytes.data(), o.bytes.size());
+        Print("sent " + boxsim::Describe(o.bytes, o.note));
+      }
+      if (r.storedBank >= 0 && !storeDir.empty()) StoreBank(storeDir, r.storedBank, box.Bank(r.storedBank));
+    });
+  }
+  return 0;
+}
