@@ -1,0 +1,96 @@
+#include "midi_peers.h"
+
+#include <jack/jack.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QtTest>
+
+#include "app/Unit1.h"
+
+bool JackReachable() {
+  jack_client_t* c = jack_client_open("knobrig-test-probe", JackNoStartServer, nullptr);
+  if (!c) return false;
+  jack_client_close(c);
+  return true;
+}
+
+BoxSim::BoxSim(QStringList args) {
+#ifdef KNOBRIG_BOXSIM
+  static int serial = 0;
+  name_ = QString("Test Box %1-%2").arg(getpid()).arg(++serial);
+  args << "--name" << name_ << "--api" << "jack" << "--timestamps";
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  connect(&process_, &QProcess::readyReadStandardOutput, this, &BoxSim::ReadLines);
+  process_.start(KNOBRIG_BOXSIM, args);
+  if (!process_.waitForStarted(5000)) return;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 10000 && process_.state() == QProcess::Running) {
+    process_.waitForReadyRead(100);
+    ReadLines();
+    if (!LinesStartingWith("ready:").isEmpty()) {
+      started_ = true;
+      break;
+    }
+  }
+#else
+  Q_UNUSED(args);
+#endif
+}
+
+BoxSim::~BoxSim() { Stop(); }
+
+void BoxSim::Stop() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.terminate();
+  if (!process_.waitForFinished(5000)) process_.kill();
+  process_.waitForFinished(2000);
+}
+
+void BoxSim::ReadLines() {
+  partial_ += process_.readAllStandardOutput();
+  int nl;
+  while ((nl = partial_.indexOf('\n')) >= 0) {
+    const QString line = QString::fromUtf8(partial_.left(nl));
+    partial_.remove(0, nl + 1);
+    const int space = line.indexOf(' ');
+    stamps_ << line.left(space).toLongLong();
+    lines_ << line.mid(space + 1);
+  }
+}
+
+QStringList BoxSim::LinesStartingWith(const QString& prefix) const {
+  QStringList out;
+  for (const QString& l : lines_)
+    if (l.startsWith(prefix)) out << l;
+  return out;
+}
+
+qint64 BoxSim::StampOf(const QString& text) const {
+  for (int i = 0; i < lines_.size(); ++i)
+    if (lines_[i].contains(text)) return stamps_[i];
+  return -1;
+}
+
+int SelectPortByName(QComboBox* list, const QString& name) {
+  const int i = list->findText(name, Qt::MatchExactly);
+  if (i >= 0) list->setCurrentIndex(i);
+  return i;
+}
+
+bool ConnectWindowToBox(TForm1& form, const BoxSim& box) {
+  const bool ok = SelectPortByName(form.MIDIInComboBox, box.OutPort()) > 0 &&
+                  SelectPortByName(form.MIDIOutComboBox, box.InPort()) > 0;
+  form.MIDIOutComboBoxChange();
+  return ok;
+}
+
+QString FreshTestFolder(const QString& name) {
+  const QString root = qEnvironmentVariable("KNOBRIG_TEST_TMP", QDir::tempPath() + "/knobrig-tests");
+  QDir dir(root + "/" + name);
+  dir.removeRecursively();
+  QDir().mkpath(dir.path());
+  return dir.path();
+}
