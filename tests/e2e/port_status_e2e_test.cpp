@@ -1,0 +1,106 @@
+// The status line and the enabled controls for each state of the real ports.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "platform/midi_ports.h"
+#include "platform/spin_edit.h"
+#include "support/midi_peers.h"
+#include "support/settings_store.h"
+#include "support/test_windows.h"
+
+class PortStatusE2eTest : public QObject {
+  Q_OBJECT
+
+  struct Shown {
+    QString text;
+    QString colour;
+    bool buttons;
+    bool lists;
+  };
+  static Shown Status(TForm1& f) {
+    return {f.StatusLabel->text(), TextColour(f.StatusLabel),
+            f.SlowSendToKnobrig->isEnabled() && f.RequestSysexDump->isEnabled(),
+            f.MIDIInComboBox->isEnabled() && f.MIDIOutComboBox->isEnabled()};
+  }
+  static void Choose(TForm1& f, const QString& in, const QString& out) {
+    QVERIFY(SelectPortByName(f.MIDIInComboBox, in) >= 0);
+    QVERIFY(SelectPortByName(f.MIDIOutComboBox, out) >= 0);
+    f.MIDIOutComboBoxChange();
+  }
+#define CHECK_STATUS(f, t, c, b, l)                \
+  do {                                             \
+    const Shown s = Status(f);                     \
+    QCOMPARE(s.text, QString(t));                  \
+    QCOMPARE(s.colour, QString(c));                \
+    QCOMPARE(s.buttons, b);                        \
+    QCOMPARE(s.lists, l);                          \
+  } while (0)
+
+ private slots:
+  void initTestCase() {
+    if (!JackReachable()) {
+      if (qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER")) QFAIL("the JACK server named by JACK_DEFAULT_SERVER is not running");
+      QSKIP("no JACK server");
+    }
+  }
+
+  void eachRowOfTheStatus() {
+    StoreSettings({});
+    BoxSim box({});
+    BoxSim gone({});
+    QVERIFY(box.Started() && gone.Started());
+    TestWindows w;
+    TForm1& f = *w.form;
+    gone.Stop();  // listed, but no longer there to be opened
+
+    CHECK_STATUS(f, "No MIDI IN Port Selected", "#ff0000", false, true);
+    Choose(f, "None", box.InPort());
+    QVERIFY(f.MidiOut1->Using());
+    CHECK_STATUS(f, "No MIDI IN Port Selected", "#ff0000", false, true);  // output open alone is not enough
+    Choose(f, gone.OutPort(), box.InPort());
+    CHECK_STATUS(f, "MIDI IN Port not ready!", "#ff0000", false, true);
+    Choose(f, box.OutPort(), "None");
+    CHECK_STATUS(f, "No MIDI OUT Port Selected", "#ff0000", false, true);
+    Choose(f, box.OutPort(), gone.InPort());
+    CHECK_STATUS(f, "MIDI OUT Port not ready!", "#ff0000", false, true);
+    Choose(f, box.OutPort(), box.InPort());  // a new choice opens again after a failure
+    CHECK_STATUS(f, "Ready for data transfer", "#008080", true, true);
+
+    f.SysexSendSpeed->setValue(0);
+    QTest::mouseClick(f.SlowSendToKnobrig, Qt::LeftButton);
+    CHECK_STATUS(f, "Sending SysEx Data", "#0000ff", false, false);
+    QTRY_VERIFY_WITH_TIMEOUT(f.SysexHeadTimer->isActive(), 3000);
+    CHECK_STATUS(f, "Sending SysEx Data", "#0000ff", false, false);
+    QTRY_COMPARE_WITH_TIMEOUT(f.StatusLabel->text(), QString("Ready for data transfer"), 5000);
+    CHECK_STATUS(f, "Ready for data transfer", "#008080", true, true);
+
+    // During the wait of a dump request nothing else can start.
+    QTest::mouseClick(f.RequestSysexDump, Qt::LeftButton);
+    CHECK_STATUS(f, "Ready for data transfer", "#008080", false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(f.RequestSysexDump->isEnabled(), 3000);
+  }
+
+  void storedPortsAreOpenedAtStart() {
+    BoxSim box({});
+    QVERIFY(box.Started());
+    int in = 0, out = 0;
+    {
+      TestWindows w;
+      in = SelectPortByName(w.form->MIDIInComboBox, box.OutPort());
+      out = SelectPortByName(w.form->MIDIOutComboBox, box.InPort());
+    }
+    QVERIFY(in > 0 && out > 0);
+    StoreSettings({{"MIDI_IN_PORT", QString::number(in)}, {"MIDI_OUT_PORT", QString::number(out)}});
+    TestWindows w;
+    TForm1& f = *w.form;
+    // Other clients may have come and gone on a shared server: compare by name.
+    QCOMPARE(f.MIDIInComboBox->currentIndex(), in);
+    if (f.MIDIInComboBox->currentText() == box.OutPort() && f.MIDIOutComboBox->currentText() == box.InPort())
+      CHECK_STATUS(f, "Ready for data transfer", "#008080", true, true);
+  }
+};
+
+QTEST_MAIN(PortStatusE2eTest)
+#include "port_status_e2e_test.moc"
