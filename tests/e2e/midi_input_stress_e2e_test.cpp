@@ -1,0 +1,130 @@
+// A peer floods the input port with short messages and two dumps while the window keeps working:
+// everything arrives, in order, on the window's thread.
+#include <rtmidi/RtMidi.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "app/module_state.h"
+#include "bank/default_bank.h"
+#include "bank/dump_codec.h"
+#include "platform/midi_ports.h"
+#include "platform/spin_edit.h"
+#include "support/midi_peers.h"
+#include "support/test_windows.h"
+
+namespace {
+
+constexpr int kShorts = 10000;
+constexpr int kInFlight = 256;
+
+std::vector<uint8_t> Dump(uint8_t marker) {
+  auto buf = std::make_unique<bank::SysexBuffer>();
+  std::vector<std::string> log;
+  bank::BankImage im = bank::DefaultBankImage();
+  im.bytes[0x100] = marker;
+  bank::EncodeDump(im, *buf, log);
+  return std::vector<uint8_t>(buf->data.begin(), buf->data.begin() + buf->byteCount);
+}
+
+// Message number i as a unique note-on.
+std::array<uint8_t, 3> Short(int i) {
+  return {static_cast<uint8_t>(0x90 | (i & 0x0F)), static_cast<uint8_t>((i >> 4) & 0x7F),
+          static_cast<uint8_t>((i >> 11) & 0x7F)};
+}
+
+}  // namespace
+
+class MidiInputStressE2eTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    if (!JackReachable()) {
+      if (qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER")) QFAIL("the JACK server named by JACK_DEFAULT_SERVER is not running");
+      QSKIP("no JACK server");
+    }
+  }
+
+  void floodArrivesWholeAndInOrder() {
+    const std::string client = "Stress Peer " + std::to_string(getpid());
+    RtMidiOut peer(RtMidi::UNIX_JACK, client);
+    peer.openVirtualPort("out");
+    TestWindows w;
+    TForm1& f = *w.form;
+    QVERIFY(SelectPortByName(f.MIDIInComboBox, QString::fromStdString(client + ":out")) > 0);
+    f.MIDIOutComboBoxChange();
+    QVERIFY(f.MidiIn1->Using());
+
+    QThread* const ui = QThread::currentThread();
+    std::vector<int> got;
+    got.reserve(kShorts);
+    std::atomic<int> received{0};
+    bool offThread = false;
+    connect(f.MidiIn1, &TMidiIn::OnShort, this, [&](int status, int first, int second) {
+      offThread |= QThread::currentThread() != ui;
+      got.push_back((status & 0x0F) | first << 4 | second << 11);
+      received = static_cast<int>(got.size());
+    });
+    // The window works meanwhile: the log and the fields change under the flood.
+    QTimer busy;
+    int ticks = 0;
+    connect(&busy, &QTimer::timeout, this, [&] {
+      f.WriteMsg("busy " + std::to_string(++ticks));
+      f.PatternNumber->setValue(1 + ticks % 64);
+    });
+    busy.start(1);
+
+    const std::vector<uint8_t> first = Dump(0x11), second = Dump(0x22);
+    f.ResetReceiverBuffer();
+    std::atomic<bool> done{false};
+    // As fast as the window takes it: a JACK MIDI port carries only so much per cycle and drops
+    // the rest, so the peer keeps at most a window of messages on their way, as flow control would.
+    std::thread sender([&] {
+      auto waitFor = [&](int count) {
+        while (received.load() < count) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      };
+      for (int i = 0; i < kShorts; ++i) {
+        if (i == 3000 || i == 7000) {
+          waitFor(i);
+          peer.sendMessage(i == 3000 ? &first : &second);
+        }
+        waitFor(i - kInFlight);
+        const auto m = Short(i);
+        peer.sendMessage(m.data(), m.size());
+      }
+      done = true;
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(done && got.size() >= size_t(kShorts) && ReceiverBuffer.blockCount >= 32,
+                              qPrintable(QString("sent all: %1, shorts: %2, blocks: %3")
+                                             .arg(done.load()).arg(got.size()).arg(ReceiverBuffer.blockCount)),
+                              60000);
+    sender.join();
+    busy.stop();
+    QTest::qWait(100);
+
+    QVERIFY(!offThread);
+    QCOMPARE(got.size(), size_t(kShorts));
+    for (int i = 0; i < kShorts; ++i) QCOMPARE(got[size_t(i)], i);
+    // Both dumps collected byte for byte; the first taken over, the second refused as a 32-block input.
+    QCOMPARE(ReceiverBuffer.byteCount, 8480);
+    QVERIFY(std::equal(first.begin(), first.end(), ReceiverBuffer.data.begin()));
+    QVERIFY(std::equal(second.begin(), second.end(), ReceiverBuffer.data.begin() + 4240));
+    QCOMPARE(BankImage.bytes[0x100], uint8_t(0x11));
+    const QStringList log = LogLines(f);
+    QCOMPARE(log.filter("Received SysEx block #").size(), 32);
+    QCOMPARE(log.filter("Copied SysEx Dump to Configuration Structure").size(), 2);  // start-up and the first
+    QVERIFY(log.contains("ERROR: Dump data not taken due to previous error(s)!"));
+    QVERIFY(log.filter("invalid status").isEmpty());
+  }
+};
+
+QTEST_MAIN(MidiInputStressE2eTest)
+#include "midi_input_stress_e2e_test.moc"
