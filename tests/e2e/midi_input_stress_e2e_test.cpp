@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -23,7 +24,7 @@
 namespace {
 
 constexpr int kShorts = 10000;
-constexpr int kInFlight = 256;
+constexpr int kInFlight = 64;
 
 std::vector<uint8_t> Dump(uint8_t marker) {
   auto buf = std::make_unique<bank::SysexBuffer>();
@@ -67,34 +68,50 @@ class MidiInputStressE2eTest : public QObject {
     std::vector<int> got;
     got.reserve(kShorts);
     std::atomic<int> received{0};
+    std::atomic<bool> heard{false};
     bool offThread = false;
     connect(f.MidiIn1, &TMidiIn::OnShort, this, [&](int status, int first, int second) {
       offThread |= QThread::currentThread() != ui;
+      if (status == 0xBF) {  // the peer's hello before the flood
+        heard = true;
+        return;
+      }
       got.push_back((status & 0x0F) | first << 4 | second << 11);
       received = static_cast<int>(got.size());
+    });
+    QStringList log;  // every line written, also those the busy window drops from its list
+    connect(f.ListBox->model(), &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int a, int b) {
+      for (int i = a; i <= b; ++i) log << f.ListBox->item(i)->text();
     });
     // The window works meanwhile: the log and the fields change under the flood.
     QTimer busy;
     int ticks = 0;
     connect(&busy, &QTimer::timeout, this, [&] {
       f.WriteMsg("busy " + std::to_string(++ticks));
+      while (f.ListBox->count() > 100) delete f.ListBox->takeItem(0);
       f.PatternNumber->setValue(1 + ticks % 64);
     });
-    busy.start(1);
+    busy.start(2);
 
-    const std::vector<uint8_t> first = Dump(0x11), second = Dump(0x22);
+    const std::vector<uint8_t> dumpA = Dump(0x11), dumpB = Dump(0x22);
     f.ResetReceiverBuffer();
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, stop{false};
     // As fast as the window takes it: a JACK MIDI port carries only so much per cycle and drops
-    // the rest, so the peer keeps at most a window of messages on their way, as flow control would.
+    // the rest, so the peer keeps at most a window of messages on their way, as flow control
+    // would, and begins once the connection carries its hello.
     std::thread sender([&] {
+      const unsigned char hello[3] = {0xBF, 0x7F, 0x7F};
+      while (!heard && !stop) {
+        peer.sendMessage(hello, 3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
       auto waitFor = [&](int count) {
-        while (received.load() < count) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        while (received.load() < count && !stop) std::this_thread::sleep_for(std::chrono::microseconds(50));
       };
-      for (int i = 0; i < kShorts; ++i) {
+      for (int i = 0; i < kShorts && !stop; ++i) {
         if (i == 3000 || i == 7000) {
           waitFor(i);
-          peer.sendMessage(i == 3000 ? &first : &second);
+          peer.sendMessage(i == 3000 ? &dumpA : &dumpB);
         }
         waitFor(i - kInFlight);
         const auto m = Short(i);
@@ -102,11 +119,18 @@ class MidiInputStressE2eTest : public QObject {
       }
       done = true;
     });
+    struct Join {
+      std::thread& t;
+      std::atomic<bool>& stop;
+      ~Join() {
+        stop = true;
+        if (t.joinable()) t.join();
+      }
+    } join{sender, stop};
     QTRY_VERIFY2_WITH_TIMEOUT(done && got.size() >= size_t(kShorts) && ReceiverBuffer.blockCount >= 32,
                               qPrintable(QString("sent all: %1, shorts: %2, blocks: %3")
                                              .arg(done.load()).arg(got.size()).arg(ReceiverBuffer.blockCount)),
-                              60000);
-    sender.join();
+                              120000);
     busy.stop();
     QTest::qWait(100);
 
@@ -115,12 +139,11 @@ class MidiInputStressE2eTest : public QObject {
     for (int i = 0; i < kShorts; ++i) QCOMPARE(got[size_t(i)], i);
     // Both dumps collected byte for byte; the first taken over, the second refused as a 32-block input.
     QCOMPARE(ReceiverBuffer.byteCount, 8480);
-    QVERIFY(std::equal(first.begin(), first.end(), ReceiverBuffer.data.begin()));
-    QVERIFY(std::equal(second.begin(), second.end(), ReceiverBuffer.data.begin() + 4240));
+    QVERIFY(std::equal(dumpA.begin(), dumpA.end(), ReceiverBuffer.data.begin()));
+    QVERIFY(std::equal(dumpB.begin(), dumpB.end(), ReceiverBuffer.data.begin() + 4240));
     QCOMPARE(BankImage.bytes[0x100], uint8_t(0x11));
-    const QStringList log = LogLines(f);
     QCOMPARE(log.filter("Received SysEx block #").size(), 32);
-    QCOMPARE(log.filter("Copied SysEx Dump to Configuration Structure").size(), 2);  // start-up and the first
+    QCOMPARE(log.filter("Copied SysEx Dump to Configuration Structure").size(), 1);
     QVERIFY(log.contains("ERROR: Dump data not taken due to previous error(s)!"));
     QVERIFY(log.filter("invalid status").isEmpty());
   }

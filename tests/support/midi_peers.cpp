@@ -1,6 +1,8 @@
 #include "midi_peers.h"
 
 #include <jack/jack.h>
+#include <sys/prctl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -22,6 +24,8 @@ BoxSim::BoxSim(QStringList args) {
   name_ = QString("Test Box %1-%2").arg(getpid()).arg(++serial);
   args << "--name" << name_ << "--api" << "jack" << "--timestamps";
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // A test that dies must not leave its simulator running (and holding the test's output open).
+  process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
   connect(&process_, &QProcess::readyReadStandardOutput, this, &BoxSim::ReadLines);
   process_.start(KNOBRIG_BOXSIM, args);
   if (!process_.waitForStarted(5000)) return;
@@ -68,9 +72,9 @@ QStringList BoxSim::LinesStartingWith(const QString& prefix) const {
   return out;
 }
 
-qint64 BoxSim::StampOf(const QString& text) const {
+qint64 BoxSim::StampOf(const QString& text, int occurrence) const {
   for (int i = 0; i < lines_.size(); ++i)
-    if (lines_[i].contains(text)) return stamps_[i];
+    if (lines_[i].contains(text) && --occurrence == 0) return stamps_[i];
   return -1;
 }
 

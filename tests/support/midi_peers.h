@@ -23,8 +23,8 @@ class BoxSim : public QObject {
   QString OutPort() const { return name_ + " Out:MIDI Out"; }
   QStringList Lines() const { return lines_; }  // without the timestamps
   QStringList LinesStartingWith(const QString& prefix) const;
-  // Monotonic microseconds of the first line that contains `text`; -1 when there is none.
-  qint64 StampOf(const QString& text) const;
+  // Monotonic microseconds of the n-th line that contains `text`; -1 when there is none.
+  qint64 StampOf(const QString& text, int occurrence = 1) const;
   void Stop();
 
  private:
