@@ -4,8 +4,12 @@
 #include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
-#include <QMetaObject>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
 #include <cstdarg>
+#include <cstdint>
 
 #include "midi_message_core.h"
 
@@ -141,6 +145,15 @@ bool TMidiOut::SysEx(const unsigned char* bytes, int length) {
 }
 
 TMidiIn::TMidiIn(QObject* parent) : QObject(parent) {
+  wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  wake_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, this);
+  connect(wake_, &QSocketNotifier::activated, this, [this] {
+    uint64_t count;
+    if (read(wakeFd_, &count, sizeof count) < 0) {
+      // Nothing to read: a wake-up already taken; the queue is looked at all the same.
+    }
+    Deliver();
+  });
   StartBackends(kInClient, backends_, devices_);
   for (auto& rt : backends_) {
     if (!rt) continue;
@@ -151,8 +164,10 @@ TMidiIn::TMidiIn(QObject* parent) : QObject(parent) {
 
 TMidiIn::~TMidiIn() {
   SetUsing(false);
-  // Closing the clients stops their threads before the queue goes away.
+  // Closing the clients stops their threads before the queue and the wake-up go away.
   for (auto& rt : backends_) rt.reset();
+  delete wake_;
+  if (wakeFd_ >= 0) close(wakeFd_);
 }
 
 QString TMidiIn::DeviceName(int i) const { return NameOf(devices_, i); }
@@ -190,7 +205,12 @@ void TMidiIn::Arrived(double, std::vector<unsigned char>* message, void* self) {
     wake = in->queue_.empty();
     in->queue_.push_back(*message);
   }
-  if (wake) QMetaObject::invokeMethod(in, &TMidiIn::Deliver, Qt::QueuedConnection);
+  if (wake) {
+    const uint64_t one = 1;
+    if (write(in->wakeFd_, &one, sizeof one) < 0) {
+      // The counter cannot overflow here: a wake-up is pending already.
+    }
+  }
 }
 
 void TMidiIn::Deliver() {

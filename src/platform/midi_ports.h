@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QSocketNotifier;
 class RtMidiIn;
 class RtMidiOut;
 
@@ -84,7 +85,10 @@ class TMidiIn : public QObject {
   int lastOpenResult_ = 0;
 
   // The one hand-over from the MIDI system's thread: messages queue here, and the owner's thread
-  // is woken once per batch.
+  // is woken through an eventfd once per batch. Nothing allocated by Qt crosses the threads, and
+  // the MIDI thread never waits on the window.
   std::mutex mutex_;
   std::vector<std::vector<unsigned char>> queue_;
+  int wakeFd_ = -1;
+  QSocketNotifier* wake_ = nullptr;
 };

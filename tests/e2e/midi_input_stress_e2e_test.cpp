@@ -1,9 +1,11 @@
 // A peer floods the input port with short messages and two dumps while the window keeps working:
 // everything arrives, in order, on the window's thread.
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QThread>
@@ -41,6 +43,22 @@ std::array<uint8_t, 3> Short(int i) {
           static_cast<uint8_t>((i >> 11) & 0x7F)};
 }
 
+// Counts the xruns of the JACK server: a cycle that a client missed loses its MIDI, whoever is to
+// blame (a ThreadSanitizer build stops every thread now and then).
+struct XrunWatch {
+  jack_client_t* client = nullptr;
+  std::atomic<int> xruns{0};
+  XrunWatch() {
+    client = jack_client_open(("xrun watch " + std::to_string(getpid())).c_str(), JackNoStartServer, nullptr);
+    if (!client) return;
+    jack_set_xrun_callback(client, [](void* self) { ++static_cast<XrunWatch*>(self)->xruns; return 0; }, this);
+    jack_activate(client);
+  }
+  ~XrunWatch() {
+    if (client) jack_client_close(client);
+  }
+};
+
 }  // namespace
 
 class MidiInputStressE2eTest : public QObject {
@@ -55,6 +73,23 @@ class MidiInputStressE2eTest : public QObject {
   }
 
   void floodArrivesWholeAndInOrder() {
+    // A run that JACK itself broke with an xrun does not count; one without must be perfect.
+    XrunWatch watch;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+      const int xrunsBefore = watch.xruns;
+      bool broken = false;
+      Flood(watch, broken);
+      if (QTest::currentTestFailed() || !broken) return;
+      QVERIFY2(watch.xruns > xrunsBefore, "messages were lost without an xrun");
+      qWarning("attempt %d broken by %d JACK xrun(s); again", attempt, watch.xruns - xrunsBefore);
+    }
+    QFAIL("every attempt was broken by JACK xruns");
+  }
+
+ private:
+  // One flood; `broken` when it could not complete because JACK dropped a cycle.
+  void Flood(XrunWatch& watch, bool& broken) {
+    const int xrunsBefore = watch.xruns;
     const std::string client = "Stress Peer " + std::to_string(getpid());
     RtMidiOut peer(RtMidi::UNIX_JACK, client);
     peer.openVirtualPort("out");
@@ -127,12 +162,25 @@ class MidiInputStressE2eTest : public QObject {
         if (t.joinable()) t.join();
       }
     } join{sender, stop};
-    QTRY_VERIFY2_WITH_TIMEOUT(done && got.size() >= size_t(kShorts) && ReceiverBuffer.blockCount >= 32,
-                              qPrintable(QString("sent all: %1, shorts: %2, blocks: %3")
-                                             .arg(done.load()).arg(got.size()).arg(ReceiverBuffer.blockCount)),
-                              120000);
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    size_t seen = 0;
+    auto complete = [&] { return done && got.size() >= size_t(kShorts) && ReceiverBuffer.blockCount >= 32; };
+    while (!complete()) {
+      QTest::qWait(20);
+      if (got.size() != seen) seen = got.size(), sinceProgress.restart();
+      if (sinceProgress.elapsed() > 3000) break;
+    }
     busy.stop();
     QTest::qWait(100);
+    if (!complete() || got != Expected() || ReceiverBuffer.byteCount != 8480) {
+      if (watch.xruns > xrunsBefore) {
+        broken = true;
+        return;
+      }
+    }
+    QVERIFY2(complete(), qPrintable(QString("sent all: %1, shorts: %2, blocks: %3")
+                                        .arg(done.load()).arg(got.size()).arg(ReceiverBuffer.blockCount)));
 
     QVERIFY(!offThread);
     QCOMPARE(got.size(), size_t(kShorts));
@@ -146,6 +194,12 @@ class MidiInputStressE2eTest : public QObject {
     QCOMPARE(log.filter("Copied SysEx Dump to Configuration Structure").size(), 1);
     QVERIFY(log.contains("ERROR: Dump data not taken due to previous error(s)!"));
     QVERIFY(log.filter("invalid status").isEmpty());
+  }
+
+  static std::vector<int> Expected() {
+    std::vector<int> v(kShorts);
+    for (int i = 0; i < kShorts; ++i) v[size_t(i)] = i;
+    return v;
   }
 };
 

@@ -27,7 +27,7 @@ BoxSim::BoxSim(QStringList args) {
   // A test that dies must not leave its simulator running (and holding the test's output open).
   process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
   connect(&process_, &QProcess::readyReadStandardOutput, this, &BoxSim::ReadLines);
-  process_.start(KNOBRIG_BOXSIM, args);
+  process_.start(qEnvironmentVariable("KNOBRIG_BOXSIM_PROGRAM", KNOBRIG_BOXSIM), args);
   if (!process_.waitForStarted(5000)) return;
   QElapsedTimer t;
   t.start();
