@@ -1,5 +1,4 @@
-// Transfer timings over JACK against the box simulator: the take-over after the box's last dump
-// byte, and a full upload with no delay between blocks against its ideal of 1000 ms + 16 ms.
+// Over JACK against the box simulator: from the box's last dump byte to the take-over done.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -66,33 +65,6 @@ void BM_TakeOverAfterLastDumpByte(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TakeOverAfterLastDumpByte)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-
-void BM_UploadNoDelay(benchmark::State& state) {
-  BoxSim box({});
-  TestWindows w;
-  TForm1& f = *w.form;
-  if (!box.Started() || !ConnectWindowToBox(f, box)) {
-    state.SkipWithError("no JACK server or box simulator");
-    return;
-  }
-  f.SysexSendSpeed->setValue(0);
-  double total = 0;
-  for (auto _ : state) {
-    QElapsedTimer t;
-    t.start();
-    f.SendSysexToKnobrig->trigger();
-    if (!WaitUntil([&] { return !f.UploadInProgress(); }, 5000)) {
-      state.SkipWithError("upload did not end");
-      return;
-    }
-    const double s = static_cast<double>(t.nsecsElapsed()) / 1e9;
-    total += s;
-    state.SetIterationTime(s);
-  }
-  state.counters["ideal_ms"] = 1016;
-  state.counters["ratio"] = total / static_cast<double>(state.iterations()) / 1.016;
-}
-BENCHMARK(BM_UploadNoDelay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
