@@ -108,8 +108,6 @@ class TForm1 : public QWidget {
   void SetSaveDialogFolder(const QString& folder);
   QString OpenDialogFolder() const;
   void SetOpenDialogFolder(const QString& folder);
-  QString SavePathSetting;
-  QString OpenPathSetting;
 
   // ---- SysEx files and text export (app/sysex_files.cpp, app/file_dialogs.cpp, app/output_file.cpp,
   //      app/text_export.cpp) ----

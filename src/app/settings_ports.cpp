@@ -120,7 +120,7 @@ void TForm1::UpdateButtonStatus() {
   MIDIOutComboBox->setEnabled(st.portListsEnabled);
 }
 
-QString TForm1::SaveDialogFolder() const { return SavePathSetting; }
-void TForm1::SetSaveDialogFolder(const QString& folder) { SavePathSetting = folder; }
-QString TForm1::OpenDialogFolder() const { return OpenPathSetting; }
-void TForm1::SetOpenDialogFolder(const QString& folder) { OpenPathSetting = folder; }
+QString TForm1::SaveDialogFolder() const { return SysexSaveDialog.InitialDir; }
+void TForm1::SetSaveDialogFolder(const QString& folder) { SysexSaveDialog.InitialDir = folder; }
+QString TForm1::OpenDialogFolder() const { return SysexOpenDialog.InitialDir; }
+void TForm1::SetOpenDialogFolder(const QString& folder) { SysexOpenDialog.InitialDir = folder; }

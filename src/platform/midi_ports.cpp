@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "jack_probe_core.h"
 #include "midi_message_core.h"
 
 namespace {
@@ -45,13 +46,6 @@ bool AlsaSequencerPresent() {
   return true;
 }
 
-bool JackServerRunning() {
-  jack_status_t status;
-  jack_client_t* probe = jack_client_open("Knobrig64E probe", JackNoStartServer, &status);
-  if (!probe) return false;
-  jack_client_close(probe);
-  return true;
-}
 
 // Errors after construction are reported through the open result, not on stderr.
 void KeepQuiet(RtMidiError::Type, const std::string&, void*) {}
@@ -60,7 +54,7 @@ template <typename Rt>
 void StartBackends(const char* client, std::unique_ptr<Rt> (&backends)[2], std::vector<MidiDevice>& devices) {
   SilenceMidiSystems();
   for (int b = 0; b < 2; ++b) {
-    if (kApis[b] == RtMidi::LINUX_ALSA ? !AlsaSequencerPresent() : !JackServerRunning()) continue;
+    if (kApis[b] == RtMidi::LINUX_ALSA ? !AlsaSequencerPresent() : !midi::JackServerRunning()) continue;
     try {
       auto rt = std::make_unique<Rt>(kApis[b], client);
       rt->setErrorCallback(&KeepQuiet, nullptr);

@@ -52,20 +52,15 @@ class SettingsTest : public QObject {
     QTest::newRow("bank text") << "PATTERN_NUMBER" << "1.5" << 1;
     QTest::newRow("in negative") << "MIDI_IN_PORT" << "-1" << 0;
     QTest::newRow("in text") << "MIDI_IN_PORT" << "one" << 0;
-    QTest::newRow("out beyond") << "MIDI_OUT_PORT" << "beyond" << 0;
-    QTest::newRow("in beyond") << "MIDI_IN_PORT" << "beyond" << 0;
+    // Beyond the devices of any machine (others' ports come and go on a shared server).
+    QTest::newRow("out beyond") << "MIDI_OUT_PORT" << "1000" << 0;
+    QTest::newRow("in beyond") << "MIDI_IN_PORT" << "1000" << 0;
   }
 
   void storedValues() {
     QFETCH(QString, key);
     QFETCH(QString, stored);
     QFETCH(int, shown);
-    if (stored == "beyond") {
-      // One past the last device the window will list.
-      TestWindows probe;
-      const int n = key == "MIDI_IN_PORT" ? probe.form->MidiIn1->NumDevs() : probe.form->MidiOut1->NumDevs();
-      stored = QString::number(n + 1);
-    }
     StoreSettings({{key, stored}});
     TestWindows w;
     TForm1& f = *w.form;

@@ -10,13 +10,9 @@
 #include <QtTest>
 
 #include "app/Unit1.h"
+#include "platform/jack_probe_core.h"
 
-bool JackReachable() {
-  jack_client_t* c = jack_client_open("knobrig-test-probe", JackNoStartServer, nullptr);
-  if (!c) return false;
-  jack_client_close(c);
-  return true;
-}
+bool JackReachable() { return midi::JackServerRunning(); }
 
 BoxSim::BoxSim(QStringList args) {
 #ifdef KNOBRIG_BOXSIM

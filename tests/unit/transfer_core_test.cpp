@@ -7,6 +7,7 @@
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
 #include "bank/format.h"
+#include "platform/jack_probe_core.h"
 #include "platform/midi_message_core.h"
 #include "transfer/requests.h"
 #include "transfer/sender.h"
@@ -167,6 +168,19 @@ TEST(ShortMessages, LengthByStatus) {
                                                   {0xF1, 2}, {0xF2, 3}, {0xF3, 2}, {0xF6, 1}, {0xF8, 1}, {0xFF, 1},
                                                   {0xF0, 0}, {0xF7, 0}, {0x40, 0}, {0x100, 0}};
   for (auto [status, n] : cases) EXPECT_EQ(midi::ShortMessageLength(status), n) << status;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JackProbe, NoSuchServer) {
+  const char* old = std::getenv("JACK_DEFAULT_SERVER");
+  const std::string saved = old ? old : "";
+  setenv("JACK_DEFAULT_SERVER", "knobrig-no-such-server", 1);
+  EXPECT_FALSE(midi::JackServerRunning());
+  if (old) setenv("JACK_DEFAULT_SERVER", saved.c_str(), 1);
+  else unsetenv("JACK_DEFAULT_SERVER");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "bank/dump_codec.h"
 #include "box_core.h"
+#include "platform/jack_probe_core.h"
 
 namespace {
 
@@ -111,12 +112,6 @@ void StoreBank(const std::string& dir, int bankIndex, const bank::BankImage& ima
   Print("stored bank #" + std::to_string(bankIndex + 1) + " in " + path);
 }
 
-bool JackServerRunning() {
-  jack_client_t* probe = jack_client_open("knobrig64e-boxsim probe", JackNoStartServer, nullptr);
-  if (!probe) return false;
-  jack_client_close(probe);
-  return true;
-}
 
 void Quiet(const char*) {}
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -184,7 +179,7 @@ int main(int argc, char** argv) {
   jack_set_error_function(&Quiet);
   jack_set_info_function(&Quiet);
   snd_lib_error_set_handler(&QuietAlsa);
-  if (api.empty()) api = JackServerRunning() ? "jack" : "alsa";
+  if (api.empty()) api = midi::JackServerRunning() ? "jack" : "alsa";
   const RtMidi::Api rtApi = api == "jack" ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
 
   Inbox inbox;
