@@ -85,20 +85,35 @@ class PortStatusE2eTest : public QObject {
   void storedPortsAreOpenedAtStart() {
     BoxSim box({});
     QVERIFY(box.Started());
-    int in = 0, out = 0;
-    {
+    auto names = [](QComboBox* list) {
+      QStringList n;
+      for (int i = 0; i < list->count(); ++i) n << list->itemText(i);
+      return n;
+    };
+    // Indexes mean something only while the server's ports stay the same: other tests' clients
+    // come and go on a shared server, so try until two windows in a row see the same lists.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      QStringList ins, outs;
+      int in = 0, out = 0;
+      {
+        TestWindows w;
+        in = SelectPortByName(w.form->MIDIInComboBox, box.OutPort());
+        out = SelectPortByName(w.form->MIDIOutComboBox, box.InPort());
+        ins = names(w.form->MIDIInComboBox);
+        outs = names(w.form->MIDIOutComboBox);
+      }
+      QVERIFY(in > 0 && out > 0);
+      StoreSettings({{"MIDI_IN_PORT", QString::number(in)}, {"MIDI_OUT_PORT", QString::number(out)}});
       TestWindows w;
-      in = SelectPortByName(w.form->MIDIInComboBox, box.OutPort());
-      out = SelectPortByName(w.form->MIDIOutComboBox, box.InPort());
-    }
-    QVERIFY(in > 0 && out > 0);
-    StoreSettings({{"MIDI_IN_PORT", QString::number(in)}, {"MIDI_OUT_PORT", QString::number(out)}});
-    TestWindows w;
-    TForm1& f = *w.form;
-    // Other clients may have come and gone on a shared server: compare by name.
-    QCOMPARE(f.MIDIInComboBox->currentIndex(), in);
-    if (f.MIDIInComboBox->currentText() == box.OutPort() && f.MIDIOutComboBox->currentText() == box.InPort())
+      TForm1& f = *w.form;
+      if (names(f.MIDIInComboBox) != ins || names(f.MIDIOutComboBox) != outs) continue;
+      QCOMPARE(f.MIDIInComboBox->currentIndex(), in);
+      QCOMPARE(f.MIDIOutComboBox->currentIndex(), out);
+      QVERIFY(f.MidiIn1->Using() && f.MidiOut1->Using());
       CHECK_STATUS(f, "Ready for data transfer", "#008080", true, true);
+      return;
+    }
+    QSKIP("the server's ports kept changing");
   }
 };
 
