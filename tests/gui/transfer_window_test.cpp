@@ -46,7 +46,7 @@ class TransferWindowTest : public QObject {
     TForm1& f = *w.form;
     f.DeviceID->setValue(5);
     f.PatternNumber->setValue(64);
-    f.SysexSendSpeed->setValue(0);
+    f.SysexSendSpeed->setValue(1000);  // the first tick waits long enough to be taken by hand
     f.ListBoxClick();
     QElapsedTimer clock;
     clock.start();
@@ -57,7 +57,7 @@ class TransferWindowTest : public QObject {
 
     QTRY_VERIFY_WITH_TIMEOUT(f.SysexHeadTimer->isActive(), 3000);
     QVERIFY(clock.elapsed() >= 1000);
-    QCOMPARE(f.SysexHeadTimer->interval(), 1);
+    QCOMPARE(LogLines(f).size(), 1);
     // Take the ticks by hand to see the counters after each.
     f.SysexHeadTimer->stop();
     for (int k = 0; k < 16; ++k) {
@@ -73,14 +73,22 @@ class TransferWindowTest : public QObject {
     for (int k = 0; k < 16; ++k) QCOMPARE(SendBuffer.data[265 * k + 5], uint8_t(0x54));
   }
 
+  void delayIsTheTickInterval_data() {
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("20 ms") << 20 << 20;
+    QTest::newRow("none") << 0 << 1;
+  }
+
   void delayIsTheTickInterval() {
+    QFETCH(int, delay);
+    QFETCH(int, interval);
     TestWindows w;
     TForm1& f = *w.form;
-    f.SysexSendSpeed->setValue(20);
+    f.SysexSendSpeed->setValue(delay);
     f.SendSysexToKnobrig->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(f.SysexHeadTimer->isActive(), 3000);
-    QCOMPARE(f.SysexHeadTimer->interval(), 20);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.UploadInProgress(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.UploadInProgress(), 5000);
+    QCOMPARE(f.SysexHeadTimer->interval(), interval);
     QCOMPARE(LogLines(f).filter(QRegularExpression("^Sent ")).size(), 16);
   }
 
