@@ -88,7 +88,9 @@ class TransferE2eTest : public QObject {
     QVERIFY(!f.SlowSendToKnobrig->isEnabled());
     QVERIFY(!f.RequestSysexDump->isEnabled());
     QCOMPARE(f.StatusLabel->text(), QString("Sending SysEx Data"));
-    QTRY_VERIFY_WITH_TIMEOUT(!box.LinesStartingWith("stored bank #10").isEmpty(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!box.LinesStartingWith("stored bank #10").isEmpty(),
+                              qPrintable("box:\n" + box.Lines().join('\n') + "\nlog:\n" + LogLines(f).join('\n')),
+                              10000);
     QTRY_COMPARE_WITH_TIMEOUT(f.StatusLabel->text(), QString("Ready for data transfer"), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(LogLines(f).filter("block upload was successfull").size(), 17, 5000);
 
@@ -99,7 +101,8 @@ class TransferE2eTest : public QObject {
       const QString head = QString::fromStdString(bank::Format("recv F0 00 00 7E 45 54 %02X", k - 1));
       QVERIFY2(received[k].startsWith(head) && received[k].contains("(265 bytes)"), qPrintable(received[k]));
     }
-    QVERIFY(box.StampOf("dump block 0") - box.StampOf("bank change request") >= 990000);
+    // At the box the arrival is rounded to JACK's cycles; the program's own log is exact (below).
+    QVERIFY(box.StampOf("dump block 0") - box.StampOf("bank change request") >= 950000);
 
     QFile stored(folder + "/bank-10.syx");
     QVERIFY(stored.open(QIODevice::ReadOnly));
@@ -140,7 +143,7 @@ class TransferE2eTest : public QObject {
     QCOMPARE(received.size(), 2);
     QVERIFY(received[0].startsWith("recv F0 00 00 7E 45 38 09 F7 (8 bytes)"));
     QVERIFY(received[1].startsWith("recv F0 00 00 7E 45 35 F7 (7 bytes)"));
-    QVERIFY(box.StampOf("dump request") - box.StampOf("bank change request") >= 990000);
+    QVERIFY(box.StampOf("dump request") - box.StampOf("bank change request") >= 950000);
 
     const QStringList log = LogLines(f);
     QCOMPARE(log[0], QString("Requested Knobrig64E Bank Change to #10 from Device ID 03"));
