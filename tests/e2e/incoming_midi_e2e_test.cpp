@@ -136,7 +136,7 @@ class IncomingMidiE2eTest : public QObject {
       }
       peer.Send({0xB0, 0x05, 0x10});
       QVERIFY2(handledUpTo(3), step);
-      QTest::qWait(60);  // some JACK cycles: an echo would have reached the peer
+      QTest::qWait(150);  // several JACK cycles: an echo would have reached the peer
       QCOMPARE(peer.Echoes().size(), 1);
       QCOMPARE(f.Knobs[5]->Position(), 64);
       QCOMPARE(int(BankImage.encoderValue(5)), 64);

@@ -164,7 +164,7 @@ class PresetsTest : public QObject {
     QCOMPARE(p.f.ButtPresetName->currentText(), QString("Drum 36: Kick"));
   }
 
-  void typedTextAppliesNothing() {
+  void typedTextAppliesNothingUntilItNamesAnItem() {
     Presets p;
     TypeIntoList(p.f.PotPresetName, "x");
     QCOMPARE(p.f.PotPresetName->ItemIndex(), -1);
