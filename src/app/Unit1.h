@@ -287,13 +287,28 @@ class TForm1 : public QWidget {
   void SROUT_MapChange(int j);     // the change handler of SROUT_Map_<j>, j = 1..8
 
   // ---- Presets, learn mode and keys (editor/presets.cpp, editor/learn_keys.cpp) ----
-  void ReadPresets();
+  // The presets file's entries in file order: key k and title k belong together, and title k is
+  // item k of the page's drop-down.
+  std::vector<std::string> PotPresetKeys;
+  QStringList PotPresetTitles;
+  std::vector<std::string> ButtPresetKeys;
+  QStringList ButtPresetTitles;
+  QString PresetsFileName;  // empty: vkr64epresets.ini beside the executable
+  void ReadPresets();       // replaces the lists; run again after PresetsFileName changes
   void ShowPotPresetName();
   void ShowButtPresetName();
   void PotPresetNameChange();
   void ButtPresetNameChange();
+  void ApplyPotPreset(const std::string& code);
+  void ApplyButtPreset(const std::string& code);
   void LearnPotClick();
   void LearnButtClick();
+  // Every incoming short message: ignored, learnt into the selected entry, or given to the
+  // virtual box. MidiIn1's messages arrive here on the window's thread.
+  void MidiIn1Short(int Status, int First, int Second);
+  // PAGE UP / PAGE DOWN step through the encoders or buttons; true when the key is consumed.
+  bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+  void WireIncomingAndKeys();  // MidiIn1's short messages and the window's key preview
 
   // ---- Virtual box (virtualbox/*.cpp) ----
   int KnobCount = 16;
@@ -341,6 +356,10 @@ class TForm1 : public QWidget {
   void SpecialButtPush(QPushButton* Sender);
   void LCDPanelClick();
   void BackLightLCDPanelClick();
+  // Following incoming MIDI (virtualbox/follow_incoming.cpp): with vMotPots ticked, a message
+  // with the event of one of the selected group's first 16 encoders turns that knob.
+  void FollowIncoming(int status, int d1, int d2);
+  void SetKnobPosition(int i, int v);  // knob i of the visible window, as if turned by hand
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -30,6 +30,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SysexHeadTimer->setObjectName("SysexHeadTimer");
   BuildActionList();
   BuildPages();
+  WireIncomingAndKeys();
   FormCreate();
 }
 

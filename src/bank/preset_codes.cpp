@@ -38,4 +38,10 @@ bool PresetKeyMatches(const std::string& key, const std::string& digits) {
   return true;
 }
 
+int FindPresetKey(const std::vector<std::string>& keys, const std::string& digits) {
+  for (size_t k = 0; k < keys.size(); ++k)
+    if (PresetKeyMatches(keys[k], digits)) return static_cast<int>(k);
+  return -1;
+}
+
 }  // namespace bank

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bank {
 
@@ -16,5 +17,8 @@ std::string PresetLabelFromName(const std::string& name);
 
 // Case-insensitive comparison of a preset key with the page's hexadecimal digits.
 bool PresetKeyMatches(const std::string& key, const std::string& digits);
+
+// Index of the first key that matches the digits, or -1.
+int FindPresetKey(const std::vector<std::string>& keys, const std::string& digits);
 
 }  // namespace bank

@@ -1,8 +1,109 @@
-#include "app/Unit1.h"
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringDecoder>
 
-// The presets are read, looked up and applied with the presets.
-void TForm1::ReadPresets() {}
-void TForm1::ShowPotPresetName() {}
-void TForm1::ShowButtPresetName() {}
-void TForm1::PotPresetNameChange() {}
-void TForm1::ButtPresetNameChange() {}
+#include "app/Unit1.h"
+#include "bank/preset_codes.h"
+#include "page_widgets.h"
+#include "platform/combo_box.h"
+#include "platform/ini_reader_core.h"
+#include "platform/spin_edit.h"
+
+namespace {
+
+// Names are read as UTF-8; a file that is not (an older one saved in a Windows code page) is
+// read one byte per character, so its names still show.
+QString DecodeName(const std::string& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString name = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (utf8.hasError()) name = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return name;
+}
+
+void ReadPresetSection(const std::string& text, const char* section, std::vector<std::string>& keys,
+                       QStringList& titles, TComboBox* list) {
+  keys.clear();
+  titles.clear();
+  for (const ini::Entry& e : ini::ReadSection(text, section)) {
+    keys.push_back(e.key);
+    titles << (e.hasValue ? DecodeName(e.value) : QStringLiteral("Untitled"));
+  }
+  list->clear();
+  list->addItems(titles);
+}
+
+// The name of the first preset with these digits, or "Unknown"; sets nothing else.
+void ShowPresetName(TComboBox* list, const std::vector<std::string>& keys, const QString& digits) {
+  const int k = bank::FindPresetKey(keys, digits.toStdString());
+  list->SetItemIndex(k);
+  list->setEditText(k < 0 ? QStringLiteral("Unknown") : list->itemText(k));
+}
+
+// The chosen preset's key, or none while the list's text is not the selected item's (typed text).
+const std::string* ChosenPresetKey(const TComboBox* list, const std::vector<std::string>& keys) {
+  const int k = list->ItemIndex();
+  if (k < 0 || k >= static_cast<int>(keys.size()) || list->currentText() != list->itemText(k)) return nullptr;
+  return &keys[static_cast<size_t>(k)];
+}
+
+}  // namespace
+
+void TForm1::ReadPresets() {
+  const QString path = PresetsFileName.isEmpty() ? QCoreApplication::applicationDirPath() + "/vkr64epresets.ini"
+                                                 : PresetsFileName;
+  std::string text;
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) text = file.readAll().toStdString();
+  ReadPresetSection(text, "BUTTONPRESETS", ButtPresetKeys, ButtPresetTitles, ButtPresetName);
+  ReadPresetSection(text, "POTPRESETS", PotPresetKeys, PotPresetTitles, PotPresetName);
+  // Filling a list selects its first item; show what the fields really hold.
+  ShowButtPresetName();
+  ShowPotPresetName();
+}
+
+void TForm1::ShowPotPresetName() {
+  ShowPresetName(PotPresetName, PotPresetKeys,
+                 PotByte0HEX->text() + PotByte1HEX->text() + PotMinHEX->text() + PotMaxHEX->text());
+}
+
+void TForm1::ShowButtPresetName() {
+  ShowPresetName(ButtPresetName, ButtPresetKeys, ButtByte0HEX->text() + ButtByte1HEX->text() + ButtByte2HEX->text());
+}
+
+void TForm1::PotPresetNameChange() {
+  if (const std::string* key = ChosenPresetKey(PotPresetName, PotPresetKeys)) ApplyPotPreset(*key);
+}
+
+void TForm1::ButtPresetNameChange() {
+  if (const std::string* key = ChosenPresetKey(ButtPresetName, ButtPresetKeys)) ApplyButtPreset(*key);
+}
+
+// The bytes go through the fields, which clamp and store them; the list keeps the chosen name.
+void TForm1::ApplyPotPreset(const std::string& code) {
+  const int k = PotPresetName->ItemIndex();
+  if (PresetCopiesNameCheckBox->isChecked() && k >= 0) {
+    const std::string name = editor::ToImageText(PotPresetName->itemText(k));
+    PotLabel->setText(editor::FromImageText(bank::PresetLabelFromName(name)));
+  }
+  const std::optional<uint32_t> v = bank::ParsePresetCode(code);
+  if (!v) return;
+  PotPresetApplying = true;
+  PotByte0->setValue(static_cast<int>(*v >> 24 & 0xFF));
+  PotByte1->setValue(static_cast<int>(*v >> 16 & 0xFF));
+  PotMin->setValue(static_cast<int>(*v >> 8 & 0xFF));
+  PotMax->setValue(static_cast<int>(*v & 0xFF));
+  PotPresetApplying = false;
+}
+
+void TForm1::ApplyButtPreset(const std::string& code) {
+  const std::optional<uint32_t> v = bank::ParsePresetCode(code);
+  if (!v) return;
+  ButtPresetApplying = true;
+  ButtByte0->setValue(static_cast<int>(*v >> 16 & 0xFF));
+  ButtByte1->setValue(static_cast<int>(*v >> 8 & 0xFF));
+  ButtByte2->setValue(static_cast<int>(*v & 0xFF));
+  ButtPresetApplying = false;
+}

@@ -56,6 +56,13 @@ TEST(PresetCodes, KeysMatchRegardlessOfCase) {
   EXPECT_FALSE(bank::PresetKeyMatches("B07007F", "B007007F"));
 }
 
+TEST(PresetCodes, FirstMatchingKey) {
+  const std::vector<std::string> keys = {"B007007Fx", "b007007f", "B007007F"};
+  EXPECT_EQ(bank::FindPresetKey(keys, "B007007F"), 1);
+  EXPECT_EQ(bank::FindPresetKey(keys, "B007007E"), -1);
+  EXPECT_EQ(bank::FindPresetKey({}, "B007007F"), -1);
+}
+
 TEST(ShippedPresets, EveryEntryIsAWellFormedCode) {
   std::ifstream f(KNOBRIG_SOURCE_DIR "/data/vkr64epresets.ini");
   std::stringstream ss;

@@ -1,0 +1,159 @@
+// Motorised following over JACK: a peer plays 10,000 controller messages into the window's MIDI In
+// with "Virtual Motorized Encs" ticked and the virtual box open; every one turns a knob, which
+// stores, redraws and sends its echo to the peer. Timed from the first message sent until the
+// peer has heard the last echo. The window stays responsive meanwhile: max_stall_ms is the longest
+// gap between two ticks of a 1 ms timer on the window's thread during the run.
+#include <benchmark/benchmark.h>
+#include <rtmidi/RtMidi.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "platform/midi_ports.h"
+#include "support/midi_peers.h"
+#include "support/test_windows.h"
+
+namespace {
+
+constexpr int kMessages = 10000;
+
+struct Peer {
+  Peer() {
+    const std::string base = "Incoming Bench " + std::to_string(getpid());
+    out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, base);
+    out->openVirtualPort("out");
+    in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, base + " Ears");
+    in->setCallback(&Peer::Heard, this);
+    in->openVirtualPort("in");
+    outName = QString::fromStdString(base + ":out");
+    inName = QString::fromStdString(base + " Ears:in");
+  }
+  void Send(int status, int d1, int d2) {
+    const unsigned char m[3] = {static_cast<unsigned char>(status), static_cast<unsigned char>(d1),
+                                static_cast<unsigned char>(d2)};
+    out->sendMessage(m, 3);
+  }
+  static void Heard(double, std::vector<unsigned char>*, void* self) { ++static_cast<Peer*>(self)->echoes; }
+
+  std::unique_ptr<RtMidiOut> out;
+  std::unique_ptr<RtMidiIn> in;
+  QString outName, inName;
+  std::atomic<int> echoes{0};
+};
+
+// Runs the window's event loop until `done` or the deadline; false on the deadline.
+template <typename Done>
+bool RunUntil(Done done, int milliseconds) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > milliseconds) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+}  // namespace
+
+// Arg: how many messages the peer keeps on their way at most; a JACK MIDI port carries only so
+// much per cycle and drops the rest, so a real sender paces itself too.
+static void BM_FollowIncoming10000(benchmark::State& state) {
+  if (!JackReachable()) {
+    state.SkipWithError("no JACK server");
+    return;
+  }
+  Peer peer;
+  TestWindows w;
+  TForm1& f = *w.form;
+  if (SelectPortByName(f.MIDIInComboBox, peer.outName) <= 0 || SelectPortByName(f.MIDIOutComboBox, peer.inName) <= 0) {
+    state.SkipWithError("the peer's ports are not listed");
+    return;
+  }
+  f.MIDIOutComboBoxChange();
+  f.ShowZezozErivClick();
+  f.vMotPots->setChecked(true);
+  QTimer heartbeat;  // wakes the loop while it waits for the peer's side
+  heartbeat.start(1);
+  QElapsedTimer sinceTick;
+  qint64 stall = 0;
+  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+    stall = std::max(stall, sinceTick.restart());
+  });
+  // The connection carries messages once an echo comes back.
+  if (!RunUntil([&] { peer.Send(0xB0, 0x0F, 0); QThread::msleep(5); return peer.echoes > 0; }, 10000)) {
+    state.SkipWithError("no echo over the connection");
+    return;
+  }
+  const int inFlight = static_cast<int>(state.range(0));
+  qint64 worstStall = 0;
+  for (auto _ : state) {
+    RunUntil([] { return false; }, 20);  // settle: the last run's stragglers are in
+    peer.echoes = 0;
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+      for (int i = 0; i < kMessages && !stop; ++i) {
+        while (i - peer.echoes.load() >= inFlight && !stop) std::this_thread::yield();
+        peer.Send(0xB0, i % 16, i % 128);
+      }
+    });
+    sinceTick.start();
+    stall = 0;
+    const bool all = RunUntil([&] { return peer.echoes.load() >= kMessages; }, 20000);
+    stop = true;
+    sender.join();
+    worstStall = std::max(worstStall, stall);
+    if (!all) {
+      state.SkipWithError("echoes missing");
+      break;
+    }
+  }
+  state.counters["max_stall_ms"] = static_cast<double>(worstStall);
+}
+BENCHMARK(BM_FollowIncoming10000)->Arg(256)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The window's share alone: one incoming message through MidiIn1Short to the knob, the bank, the
+// LCD and the output port, without a MIDI system.
+static void BM_MidiIn1ShortFollowed(benchmark::State& state) {
+  TestWindows w;
+  TForm1& f = *w.form;
+  f.ShowZezozErivClick();
+  f.vMotPots->setChecked(true);
+  QApplication::processEvents();
+  int handed = 0;
+  QObject::connect(f.MidiOut1, &TMidiOut::Sent, [&handed](int, int, int) { ++handed; });
+  int i = 0;
+  for (auto _ : state) {
+    f.MidiIn1Short(0xB0, i % 16, i % 128);
+    ++i;
+  }
+  if (handed != i) state.SkipWithError("a message was not echoed");
+}
+BENCHMARK(BM_MidiIn1ShortFollowed)->Unit(benchmark::kMicrosecond);
+
+// The offscreen platform warns about every raise and size hint; the figures are what counts.
+static void QuietPlatformWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith("This plugin does not support")) return;
+  fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+int main(int argc, char** argv) {
+  qInstallMessageHandler(QuietPlatformWarnings);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir settings;  // the user's own settings stay untouched
+  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
