@@ -9,6 +9,7 @@
 
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
+#include "support/midi_peers.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -47,40 +48,33 @@ class CliTransferTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
-  // A box name of this run only, so that no other test's box is matched.
-  const QString box_ = QString("cli-box-%1").arg(QCoreApplication::applicationPid());
-
-  std::unique_ptr<BackgroundProgram> startBox(const QStringList& extra) {
-    auto box = std::make_unique<BackgroundProgram>(KNOBRIG_BOXSIM, QStringList{"--name", box_, "--api", "jack"} + extra);
-    if (!box->waitForLine("ready:")) qWarning() << "box simulator did not start:" << box->lines();
-    return box;
-  }
-
  private slots:
   void initTestCase() {
     if (qEnvironmentVariableIsEmpty("JACK_DEFAULT_SERVER")) QSKIP("needs the JACK server of scripts/test");
   }
 
   void portsListsTheBox() {
-    auto box = startBox({});
+    BoxSim box({});
+    QVERIFY(box.Started());
     const ProgramRun r = RunProgram(KNOBRIG_CLI, {"ports"});
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.outLines();
     const int outputs = lines.indexOf("MIDI output ports:");
-    QVERIFY(lines.indexOf("  " + box_ + " Out:MIDI Out") > lines.indexOf("MIDI input ports:"));
-    QVERIFY(lines.indexOf("  " + box_ + " In:MIDI In") > outputs);
+    QVERIFY(lines.indexOf("  " + box.OutPort()) > lines.indexOf("MIDI input ports:"));
+    QVERIFY(lines.indexOf("  " + box.InPort()) > outputs);
   }
 
   void sendUploadsTheBank() {
     const QString store = dir_.filePath("store");
     QDir().mkpath(store);
-    auto box = startBox({"--device-id", "5", "--store", store});
+    BoxSim box({"--device-id", "5", "--store", store});
+    QVERIFY(box.Started());
     QFile file(dir_.filePath("changed.syx"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(Encode(ChangedBank()));
     file.close();
 
-    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"send", file.fileName(), "--port", box_, "--device-id", "5",
+    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"send", file.fileName(), "--port", box.Name(), "--device-id", "5",
                                                   "--bank", "3", "--delay", "20"});
     QCOMPARE(r.exitCode, 0);
     QStringList sent, acks;
@@ -90,7 +84,7 @@ class CliTransferTest : public QObject {
     QCOMPARE(acks.size(), 1 + 17);  // the request line, then an acknowledge for the bank change and each block
     QVERIFY(acks.last().startsWith("Received Acknowledge Code:"));
 
-    QVERIFY(box->waitForLine("stored bank #3"));
+    QTRY_VERIFY(!box.LinesStartingWith("stored bank #3").isEmpty());
     bank::BankImage stored;
     QFile storedFile(store + "/bank-03.syx");
     QVERIFY(storedFile.open(QIODevice::ReadOnly));
@@ -105,10 +99,11 @@ class CliTransferTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(Encode(ChangedBank()));
     file.close();
-    auto box = startBox({"--device-id", "2", "--load", "4:" + loaded});
+    BoxSim box({"--device-id", "2", "--load", "4:" + loaded});
+    QVERIFY(box.Started());
     const QString out = dir_.filePath("received.syx");
     const ProgramRun r =
-        RunProgram(KNOBRIG_CLI, {"receive", "--port", box_, "--device-id", "2", "--bank", "4", "-o", out});
+        RunProgram(KNOBRIG_CLI, {"receive", "--port", box.Name(), "--device-id", "2", "--bank", "4", "-o", out});
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.outLines();
     QCOMPARE(lines.first(), QString("Requested Knobrig64E Bank Change to #4 from Device ID 02"));
@@ -133,11 +128,12 @@ class CliTransferTest : public QObject {
   void receiveFailures() {
     QFETCH(QStringList, boxArgs);
     QFETCH(QString, message);
-    auto box = startBox(boxArgs);
+    BoxSim box(boxArgs);
+    QVERIFY(box.Started());
     const QString out = dir_.filePath("never.syx");
     QElapsedTimer clock;
     clock.start();
-    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"receive", "--port", box_, "--timeout", "2", "-o", out});
+    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"receive", "--port", box.Name(), "--timeout", "2", "-o", out});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.errLines(), QStringList{message});
     QVERIFY(!QFile::exists(out));
@@ -145,12 +141,13 @@ class CliTransferTest : public QObject {
   }
 
   void sendToASilentBoxSaysSo() {
-    auto box = startBox({"--silent"});
+    BoxSim box({"--silent"});
+    QVERIFY(box.Started());
     QFile file(dir_.filePath("default.syx"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(Encode(bank::DefaultBankImage()));
     file.close();
-    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"send", file.fileName(), "--port", box_, "--delay", "0"});
+    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"send", file.fileName(), "--port", box.Name(), "--delay", "0"});
     QCOMPARE(r.exitCode, 0);  // the window does not wait for answers either
     QCOMPARE(r.outLines(), QStringList{"Requested Knobrig64E Bank Change to #1 from Device ID 00"} + SentLines(0));
     QCOMPARE(r.errLines(), QStringList{"knobrig64e: note: no answer from the box"});
