@@ -119,21 +119,24 @@ class CliTransferTest : public QObject {
 
   void receiveFailures_data() {
     QTest::addColumn<QStringList>("boxArgs");
+    QTest::addColumn<QString>("timeout");
     QTest::addColumn<QString>("message");
-    QTest::newRow("silent box times out") << QStringList{"--silent"}
+    QTest::newRow("silent box times out") << QStringList{"--silent"} << "2"
                                           << "knobrig64e: no complete dump from the box within 2 seconds";
-    QTest::newRow("bad checksum is rejected") << QStringList{"--bad-checksum", "7"}
+    // Ample time: the rejection ends the wait as soon as the last block is in, even on a busy machine.
+    QTest::newRow("bad checksum is rejected") << QStringList{"--bad-checksum", "7"} << "20"
                                               << "knobrig64e: the dump from the box was rejected; nothing written";
   }
   void receiveFailures() {
     QFETCH(QStringList, boxArgs);
+    QFETCH(QString, timeout);
     QFETCH(QString, message);
     BoxSim box(boxArgs);
     QVERIFY(box.Started());
     const QString out = dir_.filePath("never.syx");
     QElapsedTimer clock;
     clock.start();
-    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"receive", "--port", box.Name(), "--timeout", "2", "-o", out});
+    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"receive", "--port", box.Name(), "--timeout", timeout, "-o", out});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.errLines(), QStringList{message});
     QVERIFY(!QFile::exists(out));
