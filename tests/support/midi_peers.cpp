@@ -7,12 +7,34 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QThread>
 #include <QtTest>
 
 #include "app/Unit1.h"
 #include "platform/jack_probe_core.h"
 
 bool JackReachable() { return midi::JackServerRunning(); }
+
+namespace {
+
+// The server shows a client's new port to the others from its next cycle on, which may come late
+// on a busy machine: a test that lists ports right after "ready:" could miss them.
+bool PortsListed(const QStringList& names, int timeoutMs) {
+  jack_client_t* c = jack_client_open("knobrig-test-probe", JackNoStartServer, nullptr);
+  if (!c) return false;
+  QElapsedTimer t;
+  t.start();
+  bool all = false;
+  while (!all && t.elapsed() < timeoutMs) {
+    all = true;
+    for (const QString& n : names) all = all && jack_port_by_name(c, n.toUtf8().constData()) != nullptr;
+    if (!all) QThread::msleep(10);
+  }
+  jack_client_close(c);
+  return all;
+}
+
+}  // namespace
 
 BoxSim::BoxSim(QStringList args) {
 #ifdef KNOBRIG_BOXSIM
@@ -31,7 +53,7 @@ BoxSim::BoxSim(QStringList args) {
     process_.waitForReadyRead(100);
     ReadLines();
     if (!LinesStartingWith("ready:").isEmpty()) {
-      started_ = true;
+      started_ = PortsListed({InPort(), OutPort()}, 5000);
       break;
     }
   }

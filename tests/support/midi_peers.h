@@ -18,7 +18,9 @@ class BoxSim : public QObject {
   explicit BoxSim(QStringList args);
   ~BoxSim() override;
 
+  // True once the simulator runs and other clients see both of its ports.
   bool Started() const { return started_; }
+  QString Name() const { return name_; }  // what its two ports' names have in common
   QString InPort() const { return name_ + " In:MIDI In"; }
   QString OutPort() const { return name_ + " Out:MIDI Out"; }
   QStringList Lines() const { return lines_; }  // without the timestamps

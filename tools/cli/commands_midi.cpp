@@ -1,0 +1,282 @@
+// ports, send, receive: talking to a box over MIDI as the window's transfer page does.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "bank/device_type.h"
+#include "bank/dump_codec.h"
+#include "bank/format.h"
+#include "bank/text_export.h"
+#include "bank_input.h"
+#include "commands.h"
+#include "file_io.h"
+#include "midi_link.h"
+#include "platform/midi_message_core.h"
+#include "transfer/receiver.h"
+#include "transfer/requests.h"
+#include "transfer/sender.h"
+
+namespace cli {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How long a send keeps listening after its last block, for the box's answer to it.
+constexpr int kLastReplyWaitMs = 500;
+
+// A bar on standard error while blocks go out or come in, when that is a terminal.
+class ProgressBar {
+ public:
+  explicit ProgressBar(const char* what) : what_(what), enabled_(::isatty(STDERR_FILENO) != 0) {}
+  ~ProgressBar() { Clear(); }
+
+  void Show(int done, int total) {
+    done_ = std::clamp(done, 0, total);
+    total_ = total;
+    Draw();
+  }
+  // Off the screen while a line is printed.
+  void Clear() {
+    if (enabled_ && shown_) std::fprintf(stderr, "\r\033[K"), std::fflush(stderr);
+    shown_ = false;
+  }
+  void Draw() {
+    if (!enabled_ || total_ <= 0) return;
+    constexpr int kWidth = 32;
+    const int filled = done_ * kWidth / total_;
+    std::fprintf(stderr, "\r[%s%s] %2d/%d %s", std::string(static_cast<size_t>(filled), '#').c_str(),
+                 std::string(static_cast<size_t>(kWidth - filled), '.').c_str(), done_, total_, what_);
+    std::fflush(stderr);
+    shown_ = true;
+  }
+
+ private:
+  const char* what_;
+  bool enabled_;
+  bool shown_ = false;
+  int done_ = 0;
+  int total_ = 0;
+};
+
+// Everything the box sends goes through the window's receiver and is printed as the window logs
+// it; a dump that completes is checked by the window's decoder.
+class Session : public transfer::ReceiverEvents {
+ public:
+  Session(MidiLink& link, ProgressBar& bar, bool showReceived, FILE* lines)
+      : link_(link), bar_(bar), showReceived_(showReceived), lines_(lines),
+        message_(std::make_unique<bank::SysexBuffer>()), collection_(std::make_unique<bank::SysexBuffer>()) {
+    transfer::ResetReceiverState(*collection_);
+  }
+
+  void Print(const std::string& line) {
+    bar_.Clear();
+    std::fprintf(lines_, "%s\n", line.c_str());
+    std::fflush(lines_);
+    bar_.Draw();
+  }
+
+  void Send(const uint8_t* bytes, size_t length, const std::string& line) {
+    if (!link_.Send(bytes, length)) sendFailed_ = true;
+    Print(line);
+  }
+
+  // Takes in what arrives until `until`; with `untilDump`, only until a dump has been decoded.
+  void Listen(Clock::time_point until, bool untilDump = false) {
+    std::vector<std::vector<uint8_t>> pieces;
+    while (!(untilDump && dumpDecoded_)) {
+      pieces.clear();
+      link_.Wait(until, pieces);
+      for (const auto& p : pieces) {
+        if (!midi::IsSysexPiece(p.data(), p.size())) continue;
+        transfer::ReceiveSysex(p.data(), p.size(), *message_, *collection_, *this);
+      }
+      if (pieces.empty() && Clock::now() >= until) return;
+    }
+  }
+
+  void Log(const std::string& line) override {
+    ++replies_;
+    if (line.rfind("Received Error", 0) == 0 || line.rfind("Received strange Error", 0) == 0) ++errorReplies_;
+    Print(line);
+  }
+  void CollectionChanged() override {
+    if (showReceived_) bar_.Show(collection_->blockCount, 16);
+  }
+  void DumpComplete() override {
+    bank::BankImage image;
+    const bank::DecodeResult r = bank::DecodeDump(collection_->data.data(), static_cast<size_t>(collection_->validBytes()), image);
+    for (const std::string& line : r.log) Print(line);
+    if (r.accepted) Print("Copied SysEx Dump to Configuration Structure");
+    dumpDecoded_ = true;
+    dumpAccepted_ = r.accepted;
+  }
+
+  bool sendFailed() const { return sendFailed_; }
+  int errorReplies() const { return errorReplies_; }
+  int replies() const { return replies_; }
+  bool dumpDecoded() const { return dumpDecoded_; }
+  bool dumpAccepted() const { return dumpAccepted_; }
+  std::string collected() const {
+    return std::string(reinterpret_cast<const char*>(collection_->data.data()), static_cast<size_t>(collection_->validBytes()));
+  }
+
+ private:
+  MidiLink& link_;
+  ProgressBar& bar_;
+  bool showReceived_;
+  FILE* lines_;
+  std::unique_ptr<bank::SysexBuffer> message_;
+  std::unique_ptr<bank::SysexBuffer> collection_;
+  bool sendFailed_ = false;
+  int errorReplies_ = 0;
+  int replies_ = 0;
+  bool dumpDecoded_ = false;
+  bool dumpAccepted_ = false;
+};
+
+struct TransferOptions {
+  std::string port;
+  int deviceId = 0;
+  int bank = 1;
+};
+
+// The options send and receive share; false with the exit code for a usage error.
+bool ReadTransferOptions(const ParsedArgs& args, const char* command, TransferOptions& o, int& code) {
+  o.port = args.value("port");
+  if (!args.has("port") || o.port.empty()) {
+    code = UsageError(command, "give the box's MIDI port with --port NAME");
+    return false;
+  }
+  if (args.has("device-id") && !ParseNumber(args.value("device-id"), 0, 7, o.deviceId)) {
+    code = UsageError(command, "--device-id wants a number 0..7");
+    return false;
+  }
+  if (args.has("bank") && !ParseNumber(args.value("bank"), 1, 64, o.bank)) {
+    code = UsageError(command, "--bank wants a number 1..64");
+    return false;
+  }
+  return true;
+}
+
+// The bank change request, then the box's one second to switch banks.
+void ChangeBank(Session& s, int deviceType, const TransferOptions& o) {
+  const int bankByte = transfer::BankByte(o.bank);
+  const auto request = transfer::BankChangeRequest(deviceType, o.deviceId, bankByte);
+  s.Send(request.data(), request.size(), transfer::BankChangeLogText(deviceType, o.deviceId, bankByte));
+  s.Listen(Clock::now() + milliseconds(transfer::kBankChangeWaitMs));
+}
+
+void PrintPorts(const char* heading, const std::vector<midi::MidiDevice>& devices) {
+  std::printf("%s\n", heading);
+  if (devices.empty()) std::printf("  (none)\n");
+  for (const midi::MidiDevice& d : devices) std::printf("  %s\n", d.name.c_str());
+}
+
+}  // namespace
+
+int RunPorts(const ParsedArgs& args) {
+  if (!args.positional.empty()) return UsageError("ports", "takes no arguments");
+  MidiLink link;
+  PrintPorts("MIDI input ports:", link.Inputs());
+  PrintPorts("MIDI output ports:", link.Outputs());
+  std::fflush(stdout);
+  return kOk;
+}
+
+int RunSend(const ParsedArgs& args) {
+  if (args.positional.size() != 1) return UsageError("send", "give exactly one bank file");
+  TransferOptions o;
+  int code = kOk;
+  if (!ReadTransferOptions(args, "send", o, code)) return code;
+  int delay = 750;
+  if (args.has("delay") && !ParseNumber(args.value("delay"), 0, 1000, delay)) {
+    return UsageError("send", "--delay wants milliseconds 0..1000");
+  }
+
+  LoadedBank loaded;
+  std::string error;
+  if (!LoadBankFile(args.positional[0], loaded, error)) return Rejected(error);
+  if (!loaded.accepted) {
+    PrintErrors(loaded.lines);
+    return Rejected("'" + args.positional[0] + "' rejected; nothing sent");
+  }
+  // As the window does before every send: the box-wide settings are written as the editor shows them.
+  bank::BankImage image = loaded.image;
+  bank::RewriteGlobalSettings(image, bank::ExportValuesFromImage(image, "", "").globals);
+  auto dump = std::make_unique<bank::SysexBuffer>();
+  std::vector<std::string> log;
+  if (bank::EncodeDump(image, *dump, log) != 0 || dump->blockCount <= 0) {
+    PrintErrors(log);
+    return kRejected;
+  }
+
+  MidiLink link;
+  if (!link.Open(o.port, error)) return Rejected(error);
+  ProgressBar bar("blocks sent");
+  Session s(link, bar, false, stdout);
+  ChangeBank(s, dump->data[4], o);
+
+  transfer::Upload upload;
+  upload.Start(*dump);
+  const milliseconds interval(delay == 0 ? 1 : delay);
+  Clock::time_point next = Clock::now() + interval;
+  int sent = 0;
+  bar.Show(0, dump->blockCount);
+  while (true) {
+    s.Listen(next);
+    const transfer::UploadTick t = upload.Tick(o.deviceId, *dump);
+    if (t.message) {
+      s.Send(t.message, static_cast<size_t>(t.length), t.log);
+      bar.Show(++sent, dump->blockCount);
+    }
+    if (t.finished) break;
+    next += interval;
+  }
+  s.Listen(Clock::now() + milliseconds(kLastReplyWaitMs));
+  bar.Clear();
+  if (s.sendFailed()) return Rejected("the MIDI output did not take every message");
+  if (s.errorReplies() > 0) return Rejected("the box answered with an error");
+  // The window does not wait for answers either; but a box that said nothing may not be there.
+  if (s.replies() == 0) std::fprintf(stderr, "knobrig64e: note: no answer from the box\n");
+  return kOk;
+}
+
+int RunReceive(const ParsedArgs& args) {
+  if (!args.positional.empty()) return UsageError("receive", "takes no file; give the output with -o FILE");
+  TransferOptions o;
+  int code = kOk;
+  if (!ReadTransferOptions(args, "receive", o, code)) return code;
+  int timeout = 10;
+  if (args.has("timeout") && !ParseNumber(args.value("timeout"), 1, 3600, timeout)) {
+    return UsageError("receive", "--timeout wants seconds 1..3600");
+  }
+  const std::string out = args.value("output", "-");
+  if (out.empty()) return UsageError("receive", "the output file name is empty");
+  if (out == "-" && ::isatty(STDOUT_FILENO)) {
+    return UsageError("receive", "will not write a SysEx dump to a terminal; give -o FILE or redirect the output");
+  }
+
+  MidiLink link;
+  std::string error;
+  if (!link.Open(o.port, error)) return Rejected(error);
+  ProgressBar bar("blocks received");
+  // With the dump on standard output, the lines go to standard error.
+  Session s(link, bar, true, out == "-" ? stderr : stdout);
+  ChangeBank(s, bank::kDeviceTypeKnobrig64E, o);
+  const auto request = transfer::DumpRequest(o.deviceId);
+  s.Send(request.data(), request.size(), transfer::DumpRequestLogText(o.deviceId));
+  s.Listen(Clock::now() + std::chrono::seconds(timeout), true);
+  bar.Clear();
+  if (!s.dumpDecoded()) return Rejected(bank::Format("no complete dump from the box within %d seconds", timeout));
+  if (!s.dumpAccepted()) return Rejected("the dump from the box was rejected; nothing written");
+  if (!WriteOutput(out, s.collected(), error)) return Rejected(error);
+  return kOk;
+}
+
+}  // namespace cli

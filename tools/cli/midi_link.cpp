@@ -1,0 +1,103 @@
+#include "midi_link.h"
+
+#include <rtmidi/RtMidi.h>
+
+#include "platform/midi_message_core.h"
+#include "platform/port_names_core.h"
+
+namespace cli {
+
+namespace {
+
+// How the tool shows up in a patchbay.
+const char* const kInClient = "knobrig64e In";
+const char* const kOutClient = "knobrig64e Out";
+
+std::vector<std::string> Names(const std::vector<midi::MidiDevice>& devices) {
+  std::vector<std::string> names;
+  for (const midi::MidiDevice& d : devices) names.push_back(d.name);
+  return names;
+}
+
+// The index of the device `query` names, or -1 with a message.
+int Find(const std::vector<midi::MidiDevice>& devices, const std::string& query, const char* direction,
+         std::string& error) {
+  std::vector<std::string> candidates;
+  const int k = ports::FindByQuery(Names(devices), query, &candidates);
+  if (k == -1) error = std::string("no MIDI ") + direction + " port matches '" + query + "' (see 'knobrig64e ports')";
+  if (k == -2) {
+    error = std::string("'") + query + "' matches several MIDI " + direction + " ports:";
+    for (const std::string& c : candidates) error += "\n  " + c;
+  }
+  return k;
+}
+
+}  // namespace
+
+MidiLink::MidiLink() {
+  midi::StartBackends(kInClient, in_, inputs_);
+  midi::StartBackends(kOutClient, out_, outputs_);
+  for (auto& rt : in_) {
+    if (!rt) continue;
+    rt->setCallback(&MidiLink::Arrived, this);
+    rt->ignoreTypes(false, true, true);  // SysEx in; timing clock and active sensing out
+  }
+}
+
+MidiLink::~MidiLink() {
+  // Closing the clients stops their threads before the queue goes away.
+  for (auto& rt : in_) rt.reset();
+  for (auto& rt : out_) rt.reset();
+}
+
+bool MidiLink::Open(const std::string& query, std::string& error) {
+  const int o = Find(outputs_, query, "output", error);
+  if (o < 0) return false;
+  const int i = Find(inputs_, query, "input", error);
+  if (i < 0) return false;
+  const midi::MidiDevice& out = outputs_[static_cast<size_t>(o)];
+  const midi::MidiDevice& in = inputs_[static_cast<size_t>(i)];
+  if (midi::OpenDevice(*out_[out.backend], out.name, "MIDI Out") != 0) {
+    error = "cannot open the MIDI output port '" + out.name + "'";
+    return false;
+  }
+  openOut_ = out_[out.backend].get();
+  if (midi::OpenDevice(*in_[in.backend], in.name, "MIDI In") != 0) {
+    error = "cannot open the MIDI input port '" + in.name + "'";
+    return false;
+  }
+  openIn_ = in_[in.backend].get();
+  return true;
+}
+
+bool MidiLink::Send(const uint8_t* bytes, size_t length) {
+  if (!openOut_ || length == 0 || length > static_cast<size_t>(midi::kMaxSysexMessage)) return false;
+  try {
+    openOut_->sendMessage(bytes, length);
+  } catch (const RtMidiError&) {
+    return false;
+  }
+  return true;
+}
+
+void MidiLink::Wait(std::chrono::steady_clock::time_point until, std::vector<std::vector<uint8_t>>& pieces) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  arrived_.wait_until(lock, until, [this] { return !queue_.empty(); });
+  while (!queue_.empty()) {
+    pieces.push_back(std::move(queue_.front()));
+    queue_.pop_front();
+  }
+}
+
+// Runs on the MIDI system's thread (JACK's real-time thread on JACK): copy, queue, wake, return.
+void MidiLink::Arrived(double, std::vector<unsigned char>* message, void* self) {
+  if (!message || message->empty()) return;
+  auto* link = static_cast<MidiLink*>(self);
+  {
+    std::lock_guard<std::mutex> lock(link->mutex_);
+    link->queue_.emplace_back(message->begin(), message->end());
+  }
+  link->arrived_.notify_one();
+}
+
+}  // namespace cli

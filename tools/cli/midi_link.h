@@ -1,0 +1,52 @@
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/midi_system_core.h"
+
+class RtMidiIn;
+class RtMidiOut;
+
+namespace cli {
+
+// The tool's two clients of the MIDI system, as the window has them: one output port towards the
+// box and one input port for its answers.
+class MidiLink {
+ public:
+  MidiLink();
+  ~MidiLink();
+
+  const std::vector<midi::MidiDevice>& Inputs() const { return inputs_; }
+  const std::vector<midi::MidiDevice>& Outputs() const { return outputs_; }
+
+  // Connects to the output and the input port that `query` names; false with a message when a
+  // port is not found, named ambiguously or cannot be opened.
+  bool Open(const std::string& query, std::string& error);
+
+  // One complete F0..F7 message.
+  bool Send(const uint8_t* bytes, size_t length);
+
+  // Waits until input has arrived or `until` has passed, and hands over what arrived, in order.
+  void Wait(std::chrono::steady_clock::time_point until, std::vector<std::vector<uint8_t>>& pieces);
+
+ private:
+  static void Arrived(double stamp, std::vector<unsigned char>* message, void* self);
+
+  std::unique_ptr<RtMidiIn> in_[midi::kBackendCount];
+  std::unique_ptr<RtMidiOut> out_[midi::kBackendCount];
+  std::vector<midi::MidiDevice> inputs_, outputs_;
+  RtMidiIn* openIn_ = nullptr;
+  RtMidiOut* openOut_ = nullptr;
+
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::vector<uint8_t>> queue_;
+};
+
+}  // namespace cli
