@@ -31,6 +31,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   BuildActionList();
   BuildPages();
   FormCreate();
+  StartEditTracking();
 }
 
 TForm1::~TForm1() {
@@ -56,6 +57,7 @@ void TForm1::BuildPages() {
   BuildEncoderPage();
   BuildButtonPage();
   BuildHelpPage();
+  BuildUndoControls();
 }
 
 void TForm1::FormCreate() {
@@ -64,7 +66,7 @@ void TForm1::FormCreate() {
   PageControl1->setCurrentWidget(FileSheet);
 
   TestReleaseLabel->setText("Release : " + BuildDate());
-  setWindowTitle("Knobrig64E Editor : Version Compiled on " + BuildDate());
+  ShowTitle("Knobrig64E Editor : Version Compiled on " + BuildDate());
 
   MIDIOutComboBox->clear();
   MIDIOutComboBox->addItem("None");
@@ -85,6 +87,10 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (!ConfirmUnsavedEdits("Store them before closing?")) {
+    event->ignore();
+    return;
+  }
   FormClose();
   event->accept();
   // Closing the main window ends the program, also while the virtual box is open.
