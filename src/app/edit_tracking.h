@@ -9,6 +9,9 @@
 // with the last step once the events that caused them have run, so one user action (a pick, a
 // preset, a learnt message) is one step however many fields it sets.
 struct TForm1::EditTracking {
+  // Context of every connection made here: it goes before the window's widgets do, so no focus
+  // change or field signal of a window being destroyed reaches the handlers.
+  QObject context;
   bank::EditTracker tracker;
   bool started = false;
   bool checkPending = false;

@@ -94,27 +94,27 @@ void TForm1::StartEditTracking() {
     for (QWidget* w : page->findChildren<QWidget*>()) {
       QObject* inner = w->parent();
       if (auto* spin = qobject_cast<QSpinBox*>(w)) {
-        connect(spin, &QSpinBox::valueChanged, this, [this, spin] { NoteEditorChange(spin); });
+        connect(spin, &QSpinBox::valueChanged, &Edits->context, [this, spin] { NoteEditorChange(spin); });
         auto* keys = new NumericFieldUndoKeys(spin, spin, UndoBankEdit, RedoBankEdit);
         spin->installEventFilter(keys);
         if (QLineEdit* edit = spin->findChild<QLineEdit*>()) edit->installEventFilter(keys);
       } else if (auto* list = qobject_cast<TComboBox*>(w)) {
-        connect(list, &TComboBox::Change, this, [this, list] { NoteEditorChange(list); });
+        connect(list, &TComboBox::Change, &Edits->context, [this, list] { NoteEditorChange(list); });
       } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
-        connect(box, &QCheckBox::toggled, this, [this, box] { NoteEditorChange(box); });
+        connect(box, &QCheckBox::toggled, &Edits->context, [this, box] { NoteEditorChange(box); });
       } else if (auto* edit = qobject_cast<QLineEdit*>(w);
                  edit && !qobject_cast<QAbstractSpinBox*>(inner) && !qobject_cast<QComboBox*>(inner)) {
         Edits->typingFields.push_back(edit);
-        connect(edit, &QLineEdit::textChanged, this, [this, edit] { NoteEditorChange(edit); });
+        connect(edit, &QLineEdit::textChanged, &Edits->context, [this, edit] { NoteEditorChange(edit); });
       }
     }
   }
   // Typing ends when the focus moves on: coming back to the field starts a new step.
-  connect(qApp, &QApplication::focusChanged, this, [this] {
+  connect(qApp, &QApplication::focusChanged, &Edits->context, [this] {
     CheckBankEdits();
     Edits->tracker.closeStep();
   });
-  connect(LoadSettingsToForm, &QAction::triggered, this, [this] { BankTakenOver(); });
+  connect(LoadSettingsToForm, &QAction::triggered, &Edits->context, [this] { BankTakenOver(); });
   Edits->tracker.start(BankAsStored());
   Edits->started = true;
   UpdateUndoActions();
@@ -130,7 +130,7 @@ void TForm1::NoteEditorChange(QObject* source) {
   Edits->checkPending = true;
   Edits->source = source;
   Edits->mixedSources = false;
-  QTimer::singleShot(0, this, [this] { CheckBankEdits(); });
+  QTimer::singleShot(0, &Edits->context, [this] { CheckBankEdits(); });
 }
 
 void TForm1::CheckBankEdits() {
