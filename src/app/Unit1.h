@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -374,6 +375,23 @@ class TForm1 : public QWidget {
   void UpdateUndoActions();
   struct EditTracking;                    // app/edit_tracking.h
   std::shared_ptr<EditTracking> Edits;
+  // The upload marks the bank as sent once its last block has left (app/upload_progress.cpp).
+  void BankSendStarted();                 // right after the encode
+  void BankSendFinished();
+  // Ports kept by name across runs and replugging (app/port_choice.cpp; the names are stored
+  // beside the indexes by RestoreRegistry and SaveRegistry).
+  QPushButton* RescanPorts = nullptr;
+  void BuildPortRescan();
+  void FillPortLists();                   // "None" and the devices; choices kept by name
+  void RescanPortsClick();
+  QString VanishedInPort;                 // chosen, gone at the last rescan, nothing chosen since
+  QString VanishedOutPort;
+  // The device a port list stands for: the one it shows, else the one that vanished from it.
+  QString WantedPortName(const QComboBox* list) const;
+  // Upload progress on the transfer page, shown only while a bank is sent.
+  QProgressBar* UploadProgress = nullptr;
+  void BuildUploadProgress();
+  void UpdateUploadProgress();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

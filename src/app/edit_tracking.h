@@ -19,4 +19,6 @@ struct TForm1::EditTracking {
   bool mixedSources = false;
   bool showingStep = false;      // an undo or redo is putting a step on the pages
   std::vector<const QObject*> typingFields;  // their typing folds into one step; key = index + 1
+  bank::BankImage sending;       // the bank an upload under way encoded
+  bool sendingValid = false;
 };

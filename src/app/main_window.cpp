@@ -68,16 +68,9 @@ void TForm1::FormCreate() {
   TestReleaseLabel->setText("Release : " + BuildDate());
   ShowTitle("Knobrig64E Editor : Version Compiled on " + BuildDate());
 
-  MIDIOutComboBox->clear();
-  MIDIOutComboBox->addItem("None");
-  for (int i = 0; i < MidiOut1->NumDevs(); ++i) MIDIOutComboBox->addItem(MidiOut1->DeviceName(i));
-  MIDIOutComboBox->setCurrentIndex(0);
+  FillPortLists();
   StatusLabel->setText("No MIDI Out Port Selected");
   StatusLabel->setStyleSheet("color: rgb(255, 0, 0);");
-  MIDIInComboBox->clear();
-  MIDIInComboBox->addItem("None");
-  for (int i = 0; i < MidiIn1->NumDevs(); ++i) MIDIInComboBox->addItem(MidiIn1->DeviceName(i));
-  MIDIInComboBox->setCurrentIndex(0);
 
   ResetReceiverBuffer();
   ReadPresets();
