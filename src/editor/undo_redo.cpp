@@ -19,12 +19,15 @@
 
 namespace {
 
-// Ctrl+Z and Ctrl+Shift+Z in a numeric field undo the bank, unless the field holds typing of its
-// own to undo: a numeric field's history is gone as soon as the program sets its value.
-class NumericFieldUndoKeys : public QObject {
+// Ctrl+Z and Ctrl+Shift+Z in a numeric field or an editable list undo the bank, unless the field
+// holds typing of its own to undo: such a field's history is gone as soon as the program sets it.
+class ChoiceFieldUndoKeys : public QObject {
  public:
-  NumericFieldUndoKeys(QObject* parent, QAbstractSpinBox* field, const QAction* undo, const QAction* redo)
-      : QObject(parent), field_(field), undo_(undo), redo_(redo) {}
+  ChoiceFieldUndoKeys(QWidget* field, const QAction* undo, const QAction* redo)
+      : QObject(field), field_(field), undo_(undo), redo_(redo) {
+    field->installEventFilter(this);
+    if (QLineEdit* edit = field->findChild<QLineEdit*>()) edit->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
@@ -40,7 +43,7 @@ class NumericFieldUndoKeys : public QObject {
   }
 
  private:
-  QAbstractSpinBox* field_;
+  QWidget* field_;
   const QAction* undo_;
   const QAction* redo_;
 };
@@ -95,11 +98,10 @@ void TForm1::StartEditTracking() {
       QObject* inner = w->parent();
       if (auto* spin = qobject_cast<QSpinBox*>(w)) {
         connect(spin, &QSpinBox::valueChanged, &Edits->context, [this, spin] { NoteEditorChange(spin); });
-        auto* keys = new NumericFieldUndoKeys(spin, spin, UndoBankEdit, RedoBankEdit);
-        spin->installEventFilter(keys);
-        if (QLineEdit* edit = spin->findChild<QLineEdit*>()) edit->installEventFilter(keys);
+        new ChoiceFieldUndoKeys(spin, UndoBankEdit, RedoBankEdit);
       } else if (auto* list = qobject_cast<TComboBox*>(w)) {
         connect(list, &TComboBox::Change, &Edits->context, [this, list] { NoteEditorChange(list); });
+        if (list->isEditable()) new ChoiceFieldUndoKeys(list, UndoBankEdit, RedoBankEdit);
       } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
         connect(box, &QCheckBox::toggled, &Edits->context, [this, box] { NoteEditorChange(box); });
       } else if (auto* edit = qobject_cast<QLineEdit*>(w);

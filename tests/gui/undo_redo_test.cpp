@@ -169,11 +169,17 @@ class UndoRedoTest : public QObject {
     QCOMPARE(f.PotByte1->value(), 99);
     Ctrl(f.PotByte1);
     QCOMPARE(f.PotByte1->value(), 0);
+    UserPick(f.EncSpeed, 2);  // an editable list holds no typing of its own after a pick
+    Settle();
+    Ctrl(f.EncSpeed);
+    QCOMPARE(f.EncSpeed->currentText(), QString("Normal"));
 
     // The buttons beside the tabs do the same.
     QCOMPARE(f.UndoButton->defaultAction(), f.UndoBankEdit);
     QTest::mouseClick(f.RedoButton, Qt::LeftButton);
-    QCOMPARE(f.PotByte1->value(), 99);
+    QCOMPARE(f.EncSpeed->currentText(), QString("Slow"));
+    QTest::mouseClick(f.UndoButton, Qt::LeftButton);
+    QCOMPARE(f.EncSpeed->currentText(), QString("Normal"));
   }
 
   void keepsAtLeastAHundredSteps() {
