@@ -60,15 +60,23 @@ class SettingsTest : public QObject {
     QFETCH(QString, key);
     QFETCH(QString, stored);
     QFETCH(int, shown);
-    if (stored == "beyond") {
+    const bool beyond = stored == "beyond";
+    auto devices = [&key](TForm1& f) { return key == "MIDI_IN_PORT" ? f.MidiIn1->NumDevs() : f.MidiOut1->NumDevs(); };
+    if (beyond) {
       // One past the last device the window will list.
       TestWindows probe;
-      const int n = key == "MIDI_IN_PORT" ? probe.form->MidiIn1->NumDevs() : probe.form->MidiOut1->NumDevs();
-      stored = QString::number(n + 1);
+      stored = QString::number(devices(*probe.form) + 1);
     }
     StoreSettings({{key, stored}});
-    TestWindows w;
-    TForm1& f = *w.form;
+    auto w = std::make_unique<TestWindows>();
+    // Other programs' ports come and go on a shared MIDI system: measure until the count holds.
+    for (int tries = 0; beyond && devices(*w->form) + 1 != stored.toInt() && tries < 50; ++tries) {
+      stored = QString::number(devices(*w->form) + 1);
+      StoreSettings({{key, stored}});
+      w.reset();
+      w = std::make_unique<TestWindows>();
+    }
+    TForm1& f = *w->form;
     const QMap<QString, int> values = {
         {"BLOCK_DELAY", f.SysexSendSpeed->value()}, {"DEVICE_ID", f.DeviceID->value()},
         {"PATTERN_NUMBER", f.PatternNumber->value()}, {"MIDI_IN_PORT", f.MIDIInComboBox->currentIndex()},
