@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QToolButton;
 class TCSpinEdit;
 class TComboBox;
 class TMidiIn;
@@ -138,7 +141,7 @@ class TForm1 : public QWidget {
   void OpenChosenSysexFile(const QString& fileName);
   void StoreSysexClick();
   void ReadSysexFile(const QString& fileName);
-  void WriteSysexFile(const QString& fileName);
+  bool WriteSysexFile(const QString& fileName);  // true when the file was written
   void ExportIniFile(const QString& fileName);
   // Replaces a file as a whole or not at all; `content` runs once the file is open. A failure is
   // reported on standard error and in the log; returns true when the file was written.
@@ -360,6 +363,52 @@ class TForm1 : public QWidget {
   // with the event of one of the selected group's first 16 encoders turns that knob.
   void FollowIncoming(int status, int d1, int d2);
   void SetKnobPosition(int i, int v);  // knob i of the visible window, as if turned by hand
+
+  // ---- Comfort: unsaved edits, undo and redo (app/unsaved_edits.cpp, editor/undo_redo.cpp) ----
+  // The bank as storing or sending would write it: the image with the shown box-wide options.
+  bank::BankImage BankAsStored() const;
+  bool BankModified();                    // differs from the bank last taken over, stored or sent
+  void MarkBankSaved(const bank::BankImage& image);
+  void UpdateModifiedMark();
+  void ShowTitle(const QString& text);    // the window title, with room for the unsaved mark
+  enum class UnsavedAnswer { Store, Discard, Cancel };
+  // Replace this to answer the unsaved-edits question without a window (tests).
+  std::function<UnsavedAnswer(const QString& question)> UnsavedEditsHook;
+  UnsavedAnswer AskAboutUnsavedEdits(const QString& question);
+  // True when the bank may be dropped: nothing unsaved, or the user stored or discarded it.
+  bool ConfirmUnsavedEdits(const QString& question);
+  QAction* UndoBankEdit = nullptr;        // Ctrl+Z while no text field has the focus
+  QAction* RedoBankEdit = nullptr;        // Ctrl+Shift+Z
+  QToolButton* UndoButton = nullptr;
+  QToolButton* RedoButton = nullptr;
+  void BuildUndoControls();
+  void StartEditTracking();               // after start-up: the bank shown is the saved one
+  void NoteEditorChange(QObject* source); // an editor control changed; checked once events settle
+  void CheckBankEdits();
+  void BankTakenOver();
+  void UndoBankEditExecute();
+  void RedoBankEditExecute();
+  void ShowBankStep(const bank::BankImage& image);
+  void UpdateUndoActions();
+  struct EditTracking;                    // app/edit_tracking.h
+  std::shared_ptr<EditTracking> Edits;
+  // The upload marks the bank as sent once its last block has left (app/upload_progress.cpp).
+  void BankSendStarted();                 // right after the encode
+  void BankSendFinished();
+  // Ports kept by name across runs and replugging (app/port_choice.cpp; the names are stored
+  // beside the indexes by RestoreRegistry and SaveRegistry).
+  QPushButton* RescanPorts = nullptr;
+  void BuildPortRescan();
+  void FillPortLists();                   // "None" and the devices; choices kept by name
+  void RescanPortsClick();
+  QString VanishedInPort;                 // chosen, gone at the last rescan, nothing chosen since
+  QString VanishedOutPort;
+  // The device a port list stands for: the one it shows, else the one that vanished from it.
+  QString WantedPortName(const QComboBox* list) const;
+  // Upload progress on the transfer page, shown only while a bank is sent.
+  QProgressBar* UploadProgress = nullptr;
+  void BuildUploadProgress();
+  void UpdateUploadProgress();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -32,6 +32,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   BuildPages();
   WireIncomingAndKeys();
   FormCreate();
+  StartEditTracking();
 }
 
 TForm1::~TForm1() {
@@ -57,6 +58,7 @@ void TForm1::BuildPages() {
   BuildEncoderPage();
   BuildButtonPage();
   BuildHelpPage();
+  BuildUndoControls();
 }
 
 void TForm1::FormCreate() {
@@ -65,18 +67,11 @@ void TForm1::FormCreate() {
   PageControl1->setCurrentWidget(FileSheet);
 
   TestReleaseLabel->setText("Release : " + BuildDate());
-  setWindowTitle("Knobrig64E Editor : Version Compiled on " + BuildDate());
+  ShowTitle("Knobrig64E Editor : Version Compiled on " + BuildDate());
 
-  MIDIOutComboBox->clear();
-  MIDIOutComboBox->addItem("None");
-  for (int i = 0; i < MidiOut1->NumDevs(); ++i) MIDIOutComboBox->addItem(MidiOut1->DeviceName(i));
-  MIDIOutComboBox->setCurrentIndex(0);
+  FillPortLists();
   StatusLabel->setText("No MIDI Out Port Selected");
   StatusLabel->setStyleSheet("color: rgb(255, 0, 0);");
-  MIDIInComboBox->clear();
-  MIDIInComboBox->addItem("None");
-  for (int i = 0; i < MidiIn1->NumDevs(); ++i) MIDIInComboBox->addItem(MidiIn1->DeviceName(i));
-  MIDIInComboBox->setCurrentIndex(0);
 
   ResetReceiverBuffer();
   ReadPresets();
@@ -86,6 +81,10 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (!ConfirmUnsavedEdits("Store them before closing?")) {
+    event->ignore();
+    return;
+  }
   FormClose();
   event->accept();
   // Closing the main window ends the program, also while the virtual box is open.

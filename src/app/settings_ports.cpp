@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "Unit1.h"
+#include "port_choice.h"
 #include "platform/midi_ports.h"
 #include "platform/spin_edit.h"
 #include "transfer/transfer_status.h"
@@ -61,6 +62,9 @@ void TForm1::RestoreRegistry() {
   QSettings s = Store();
   SelectStoredPort(MIDIInComboBox, StoredNumber(s, "MIDI_IN_PORT", 0), MidiIn1->NumDevs());
   SelectStoredPort(MIDIOutComboBox, StoredNumber(s, "MIDI_OUT_PORT", 0), MidiOut1->NumDevs());
+  // Numbers change when devices come and go; a name that is still there wins.
+  ChoosePortNamed(MIDIInComboBox, s.value("MIDI_IN_PORT_NAME").toString());
+  ChoosePortNamed(MIDIOutComboBox, s.value("MIDI_OUT_PORT_NAME").toString());
   UpdateMIDIPorts();
   SysexSendSpeed->setValue(StoredNumber(s, "BLOCK_DELAY", 750));
   DeviceID->setValue(StoredNumber(s, "DEVICE_ID", 0));
@@ -83,6 +87,9 @@ void TForm1::SaveRegistry() {
     s.setValue("PATTERN_NUMBER", QString::number(PatternNumber->value()));
     s.setValue("SAVE_PATH", SaveDialogFolder());
     s.setValue("OPEN_PATH", OpenDialogFolder());
+    // A port unplugged for now is taken again when it is back at the next start.
+    s.setValue("MIDI_IN_PORT_NAME", WantedPortName(MIDIInComboBox));
+    s.setValue("MIDI_OUT_PORT_NAME", WantedPortName(MIDIOutComboBox));
     s.sync();
     if (s.status() != QSettings::NoError)
       std::fprintf(stderr, "Settings could not be saved to %s\n", qPrintable(s.fileName()));
@@ -106,6 +113,8 @@ void TForm1::UpdateButtonStatus() {
       MIDIOutComboBox->currentIndex() >= 1,
       MidiOut1->LastOpenResult() != 0,
       UploadInProgress(),
+      !VanishedInPort.isEmpty(),
+      !VanishedOutPort.isEmpty(),
   });
   StatusLabel->setText(st.text);
   QPalette pal = StatusLabel->palette();
@@ -118,6 +127,8 @@ void TForm1::UpdateButtonStatus() {
   RequestSysexDump->setEnabled(buttons);
   MIDIInComboBox->setEnabled(st.portListsEnabled);
   MIDIOutComboBox->setEnabled(st.portListsEnabled);
+  RescanPorts->setEnabled(st.portListsEnabled && !TransferInProgress());
+  UpdateUploadProgress();
 }
 
 QString TForm1::SaveDialogFolder() const { return SysexSaveDialog.InitialDir; }

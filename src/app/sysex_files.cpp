@@ -33,6 +33,7 @@ void TForm1::WireSysexFileButtons() {
 }
 
 void TForm1::OpenSysexClick() {
+  if (!ConfirmUnsavedEdits("Store them before opening another file?")) return;
   if (!RunFileDialog(SysexOpenDialog)) return;
   OpenChosenSysexFile(SysexOpenDialog.FileName);
 }
@@ -43,7 +44,7 @@ void TForm1::OpenChosenSysexFile(const QString& fileName) {
   ReadSysexFile(file.absoluteFilePath());
   // Also after a rejected dump: the user has looked in that folder and at that file.
   SysexOpenDialog.InitialDir = file.absolutePath();
-  setWindowTitle("RarurAvo : " + file.fileName());
+  ShowTitle("RarurAvo : " + file.fileName());
 }
 
 void TForm1::ReadSysexFile(const QString& fileName) {
@@ -80,13 +81,14 @@ void TForm1::StoreSysexClick() {
   if (RecordToDump(BankImage, SendBuffer) != 0) return;
   BytesToSend->setText(QString::number(SendBuffer.byteCount));
   BlocksToSend->setText(QString::number(SendBuffer.blockCount));
-  WriteSysexFile(fileName);
+  if (WriteSysexFile(fileName)) MarkBankSaved(BankImage);  // just encoded: the bank as stored
 }
 
-void TForm1::WriteSysexFile(const QString& fileName) {
+bool TForm1::WriteSysexFile(const QString& fileName) {
   const int size = SendBuffer.validBytes();
   const bool saved = WriteOutputFile(fileName, [size] {
     return std::string(reinterpret_cast<const char*>(SendBuffer.data.data()), static_cast<size_t>(size));
   });
   if (saved) WriteMsg(bank::Format("'%s' saved.", fileName.toStdString().c_str()));
+  return saved;
 }

@@ -51,11 +51,11 @@ void TForm1::BuildTransferPage() {
   Label23 = MakeLabel(p, "Label23", "MIDI IN Port:", 16, 86, 100);
   MIDIInComboBox = new QComboBox(p);
   MIDIInComboBox->setObjectName("MIDIInComboBox");
-  MIDIInComboBox->setGeometry(120, 82, 442, 24);
+  MIDIInComboBox->setGeometry(120, 82, 362, 24);
   Label4 = MakeLabel(p, "Label4", "MIDI OUT Port:", 16, 116, 100);
   MIDIOutComboBox = new QComboBox(p);
   MIDIOutComboBox->setObjectName("MIDIOutComboBox");
-  MIDIOutComboBox->setGeometry(120, 112, 442, 24);
+  MIDIOutComboBox->setGeometry(120, 112, 362, 24);
 
   StatusLabel = MakeLabel(p, "StatusLabel", "", 120, 142, 442, 18);
   QFont bold = StatusLabel->font();
@@ -103,5 +103,7 @@ void TForm1::BuildTransferPage() {
   OnClick(ListBox->viewport(), [this] { ListBoxClick(); });
 
   BuildVirtualBoxEntry();
+  BuildPortRescan();
+  BuildUploadProgress();
   ConnectTransferHandlers();
 }

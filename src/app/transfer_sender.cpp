@@ -11,6 +11,7 @@
 void TForm1::SendSysexToKnobrigExecute() {
   if (TransferInProgress()) return;
   if (RecordToDump(BankImage, SendBuffer) != 0 || SendBuffer.blockCount <= 0) return;
+  BankSendStarted();
   // The blocks come from this copy, whatever replaces the SendBuffer before the last has left.
   Transfer->upload.Start(SendBuffer);
   Transfer->step = TransferJob::Step::UploadWait;
@@ -39,6 +40,7 @@ void TForm1::SysexHeadTimerTimer() {
   if (t.finished) {
     SysexHeadTimer->stop();
     if (Transfer->step == TransferJob::Step::Uploading) Transfer->step = TransferJob::Step::Idle;
+    BankSendFinished();
   }
   UpdateButtonStatus();
 }

@@ -15,6 +15,13 @@ bool UndoHistory::record(const BankImage& image, int mergeKey) {
   if (image == states_[position_]) return false;
   states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(position_) + 1, states_.end());
   if (mergeKey != 0 && mergeKey == lastMergeKey_ && position_ > 0) {
+    if (image == states_[position_ - 1]) {
+      // Typed back to where the step began: no step is left, and the next typing starts anew.
+      states_.pop_back();
+      --position_;
+      lastMergeKey_ = 0;
+      return false;
+    }
     states_[position_] = image;
     return false;
   }

@@ -6,6 +6,7 @@
 #include "app/Unit1.h"
 #include "app/module_state.h"
 #include "bank/bank_image.h"
+#include "global_options.h"
 #include "page_widgets.h"
 #include "platform/combo_box.h"
 #include "platform/spin_edit.h"
@@ -53,18 +54,22 @@ void TForm1::LoadSettingsToFormExecute() {
 
 // Writes the box-wide settings from the editor into the image before an encode or export.
 void TForm1::SaveSettingsFromFormExecute() {
-  bank::GlobalOptions o;
-  o.mergerMode = MIDIMergerMode->ItemIndex();
-  o.touchsensorMode = TouchsensorMode->value();
-  o.sendPCOnBankChange = SendPCOnBankChange->isChecked();
-  o.receivePCForBankChange = ReceivePCForBankChange->isChecked();
-  o.snapShotAtPowerOn = SnapShotAtPowerOn->isChecked();
-  o.autoSnapshot = AutoSnapshot->isChecked();
-  o.globalMidiChannel = GlobalMIDIChannel->value();
-  o.touchsensorSensitivity = TouchsensorSensitivity->value();
-  o.morphBank = MorphBank->value();
-  bank::RewriteGlobalSettings(BankImage, o);
+  bank::RewriteGlobalSettings(BankImage, editor::ShownGlobalOptions(*this));
   KnobCount = 64;
+}
+
+bank::GlobalOptions editor::ShownGlobalOptions(const TForm1& f) {
+  bank::GlobalOptions o;
+  o.mergerMode = f.MIDIMergerMode->ItemIndex();
+  o.touchsensorMode = f.TouchsensorMode->value();
+  o.sendPCOnBankChange = f.SendPCOnBankChange->isChecked();
+  o.receivePCForBankChange = f.ReceivePCForBankChange->isChecked();
+  o.snapShotAtPowerOn = f.SnapShotAtPowerOn->isChecked();
+  o.autoSnapshot = f.AutoSnapshot->isChecked();
+  o.globalMidiChannel = f.GlobalMIDIChannel->value();
+  o.touchsensorSensitivity = f.TouchsensorSensitivity->value();
+  o.morphBank = f.MorphBank->value();
+  return o;
 }
 
 // Start-up: both pages begin with "9 : Note On ".

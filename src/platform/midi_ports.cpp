@@ -50,24 +50,57 @@ bool AlsaSequencerPresent() {
 // Errors after construction are reported through the open result, not on stderr.
 void KeepQuiet(RtMidiError::Type, const std::string&, void*) {}
 
-template <typename Rt>
-void StartBackends(const char* client, std::unique_ptr<Rt> (&backends)[2], std::vector<MidiDevice>& devices) {
+// Starts the back ends that are not running yet; `setUp` prepares each new client.
+template <typename Rt, typename SetUp>
+void StartBackends(const char* client, std::unique_ptr<Rt> (&backends)[2], SetUp setUp) {
   SilenceMidiSystems();
   for (int b = 0; b < 2; ++b) {
+    if (backends[b]) continue;
     if (kApis[b] == RtMidi::LINUX_ALSA ? !AlsaSequencerPresent() : !midi::JackServerRunning()) continue;
     try {
       auto rt = std::make_unique<Rt>(kApis[b], client);
       rt->setErrorCallback(&KeepQuiet, nullptr);
-      const unsigned count = rt->getPortCount();
-      for (unsigned p = 0; p < count; ++p) {
-        std::string name = rt->getPortName(p);
-        if (!name.empty()) devices.push_back({b, std::move(name)});
-      }
+      setUp(*rt);
       backends[b] = std::move(rt);
     } catch (const RtMidiError&) {
       // This back end is not available here: it adds no ports.
     }
   }
+}
+
+// The program's own ports are no choice: picking one would loop the program back into itself.
+bool OwnPort(const std::string& name) {
+  for (const char* client : {kInClient, kOutClient}) {
+    const std::string prefix = std::string(client) + ':';
+    if (name.compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
+
+// Every port of the running back ends, ALSA first.
+template <typename Rt>
+std::vector<MidiDevice> ListDevices(std::unique_ptr<Rt> (&backends)[2]) {
+  std::vector<MidiDevice> devices;
+  for (int b = 0; b < 2; ++b) {
+    if (!backends[b]) continue;
+    try {
+      const unsigned count = backends[b]->getPortCount();
+      for (unsigned p = 0; p < count; ++p) {
+        std::string name = backends[b]->getPortName(p);
+        if (!name.empty() && !OwnPort(name)) devices.push_back({b, std::move(name)});
+      }
+    } catch (const RtMidiError&) {
+      // A back end that cannot list its ports offers none this time.
+    }
+  }
+  return devices;
+}
+
+// Port number of `device` in `devices`, or 0 when it is no longer there.
+int IndexOf(const std::vector<MidiDevice>& devices, const MidiDevice& device) {
+  for (size_t i = 0; i < devices.size(); ++i)
+    if (devices[i].backend == device.backend && devices[i].name == device.name) return static_cast<int>(i);
+  return 0;
 }
 
 // Opens the device by its name, since other clients' ports may have come or gone since the list
@@ -93,7 +126,14 @@ QString NameOf(const std::vector<MidiDevice>& devices, int i) {
 
 }  // namespace
 
-TMidiOut::TMidiOut(QObject* parent) : QObject(parent) { StartBackends(kOutClient, backends_, devices_); }
+TMidiOut::TMidiOut(QObject* parent) : QObject(parent) { Rescan(); }
+
+void TMidiOut::Rescan() {
+  const MidiDevice chosen = port_ < NumDevs() ? devices_[port_] : MidiDevice{-1, {}};
+  StartBackends(kOutClient, backends_, [](RtMidiOut&) {});
+  devices_ = ListDevices(backends_);
+  port_ = IndexOf(devices_, chosen);
+}
 
 TMidiOut::~TMidiOut() { SetUsing(false); }
 
@@ -148,12 +188,17 @@ TMidiIn::TMidiIn(QObject* parent) : QObject(parent) {
     }
     Deliver();
   });
-  StartBackends(kInClient, backends_, devices_);
-  for (auto& rt : backends_) {
-    if (!rt) continue;
-    rt->setCallback(&TMidiIn::Arrived, this);
-    rt->ignoreTypes(false, true, true);  // SysEx in; timing clock and active sensing out
-  }
+  Rescan();
+}
+
+void TMidiIn::Rescan() {
+  const MidiDevice chosen = port_ < NumDevs() ? devices_[port_] : MidiDevice{-1, {}};
+  StartBackends(kInClient, backends_, [this](RtMidiIn& rt) {
+    rt.setCallback(&TMidiIn::Arrived, this);
+    rt.ignoreTypes(false, true, true);  // SysEx in; timing clock and active sensing out
+  });
+  devices_ = ListDevices(backends_);
+  port_ = IndexOf(devices_, chosen);
 }
 
 TMidiIn::~TMidiIn() {

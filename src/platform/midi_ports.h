@@ -19,9 +19,10 @@ struct MidiDevice {
 };
 
 // MIDI port components of the main window, over RtMidi. The device list holds the ports of every
-// back end that starts on this machine, the ALSA sequencer first and then JACK, and is read once
-// when the component is created. Port numbers index that list; Using opens or closes the device
-// given by Port. LastOpenResult is 0 when the last open succeeded (or none was tried).
+// back end that starts on this machine, the ALSA sequencer first and then JACK, the program's own
+// ports left out. It is read when the component is created and again by Rescan. Port numbers
+// index that list; Using opens or closes the device given by Port. LastOpenResult is 0 when the
+// last open succeeded (or none was tried).
 class TMidiOut : public QObject {
   Q_OBJECT
  public:
@@ -35,6 +36,9 @@ class TMidiOut : public QObject {
   bool Using() const { return using_; }
   void SetUsing(bool on);
   int LastOpenResult() const { return lastOpenResult_; }
+  // Reads the device list again (starting a back end that has come up since); Port follows the
+  // chosen device to its new place, or becomes 0 when it is gone. An open device stays open.
+  void Rescan();
 
   void Put(int status, int data1, int data2);  // one short message
   // One complete F0..F7 message; false when nothing was sent (port closed, empty or too long).
@@ -66,6 +70,7 @@ class TMidiIn : public QObject {
   bool Using() const { return using_; }
   void SetUsing(bool on);
   int LastOpenResult() const { return lastOpenResult_; }
+  void Rescan();  // as TMidiOut's
 
  signals:
   // Emitted on the thread that owns the component, one at a time, in arrival order. SysEx comes

@@ -1,5 +1,6 @@
 #include "sender.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bank/device_type.h"
@@ -27,6 +28,10 @@ void Upload::Start(bank::SysexBuffer& sendBuffer) {
   copy_->sendOffset = sendBuffer.sendOffset = 0;
   active_ = true;
 }
+
+int Upload::BlocksTotal() const { return copy_->blockCount; }
+
+int Upload::BlocksSent() const { return copy_->blockCount - std::max(copy_->blocksToSend, 0); }
 
 void Upload::Cancel() {
   active_ = false;

@@ -35,6 +35,9 @@ class Upload {
   void Start(bank::SysexBuffer& sendBuffer);
   void Cancel();
   bool Active() const { return active_; }
+  // Blocks of the dump and how many of them have left.
+  int BlocksTotal() const;
+  int BlocksSent() const;
 
   UploadTick Tick(int deviceId, bank::SysexBuffer& sendBuffer);
 

@@ -18,6 +18,8 @@ struct PortState {
   bool outSelected;
   bool outFailed;
   bool uploading;    // a bank is on its way to the box
+  bool inGone = false;   // the chosen input vanished at the last rescan, and none is chosen since
+  bool outGone = false;
 };
 
 TransferStatus StatusFor(const PortState& s);

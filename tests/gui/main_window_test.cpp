@@ -19,7 +19,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.BlocksToSend->text(), QString("16"));
     QCOMPARE(f.SendType->text(), QString("Editor Dump"));
     QCOMPARE(f.size(), QSize(578, 455));
-    QVERIFY(f.windowTitle().startsWith("Knobrig64E Editor : Version Compiled on "));
+    QCOMPARE(ShownTitle(f), "Knobrig64E Editor : Version Compiled on " + TForm1::BuildDate());
     QCOMPARE(f.TestReleaseLabel->text(), "Release : " + TForm1::BuildDate());
     QVERIFY(QRegularExpression("^[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}$").match(TForm1::BuildDate()).hasMatch());
     QCOMPARE(f.PageControl1->currentWidget(), f.FileSheet);

@@ -20,7 +20,7 @@ class OpenAtStartTest : public QObject {
     QCOMPARE(LogLines(f), (QStringList{"Copied SysEx Dump to Configuration Structure",
                                        "Copied SysEx Dump to Configuration Structure",
                                        "'" + info.absoluteFilePath() + "' loaded (Knobrig64E format)"}));
-    QCOMPARE(f.windowTitle(), QString("RarurAvo : numbered-file-bank.syx"));
+    QCOMPARE(ShownTitle(f), QString("RarurAvo : numbered-file-bank.syx"));
     QCOMPARE(f.SysexOpenDialog.InitialDir, info.absolutePath());
   }
 

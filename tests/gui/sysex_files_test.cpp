@@ -110,7 +110,7 @@ class SysexFilesTest : public QObject {
     QCOMPARE(QString::fromStdString(BankImage.bankName()), taken ? "File Bank" : "Sample Bank");
     // Title and open folder follow the file whether or not its dump was taken.
     const QFileInfo info(file);
-    QCOMPARE(f.windowTitle(), "RarurAvo : " + info.fileName());
+    QCOMPARE(ShownTitle(f), "RarurAvo : " + info.fileName());
     QCOMPARE(f.SysexOpenDialog.InitialDir, info.absolutePath());
   }
 

@@ -25,3 +25,9 @@ QStringList LogLines(TForm1& form) {
   for (int i = 0; i < form.ListBox->count(); ++i) lines << form.ListBox->item(i)->text();
   return lines;
 }
+
+QString ShownTitle(const QWidget& window) {
+  QStringList parts = window.windowTitle().split("[*][*]");
+  for (QString& p : parts) p.replace("[*]", window.isWindowModified() ? "*" : "");
+  return parts.join("[*]");
+}

@@ -17,3 +17,6 @@ QByteArray ReadFileBytes(const QString& path);
 
 // The log's lines, oldest first.
 QStringList LogLines(TForm1& form);
+
+// The window title as the desktop shows it: "[*]" gives way to the unsaved mark "*" or to nothing.
+QString ShownTitle(const QWidget& window);

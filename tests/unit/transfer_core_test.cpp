@@ -70,7 +70,9 @@ TEST(Upload, SixteenBlocksWithTheDeviceIdAndCountdown) {
   transfer::Upload up;
   up.Start(*send);
   EXPECT_EQ(send->blocksToSend, 16);
+  EXPECT_EQ(up.BlocksTotal(), 16);
   for (int k = 0; k < 16; ++k) {
+    EXPECT_EQ(up.BlocksSent(), k);
     const transfer::UploadTick t = up.Tick(5, *send);
     ASSERT_NE(t.message, nullptr);
     EXPECT_EQ(t.length, 265);
@@ -84,6 +86,7 @@ TEST(Upload, SixteenBlocksWithTheDeviceIdAndCountdown) {
     EXPECT_EQ(t.finished, k == 15);
   }
   EXPECT_FALSE(up.Active());
+  EXPECT_EQ(up.BlocksSent(), 16);
 }
 
 TEST(Upload, BlocksComeFromTheBankItStartedWith) {
@@ -153,6 +156,10 @@ TEST(TransferStatus, FirstMatchingRowWins) {
       {{true, false, true, true, true}, "MIDI OUT Port not ready!", C::Red, false, true},
       {{true, false, true, false, true}, "Sending SysEx Data", C::Blue, false, false},
       {{true, false, true, false, false}, "Ready for data transfer", C::Teal, true, true},
+      // A chosen port that vanished at a rescan, "None" shown since.
+      {{false, false, true, false, false, true, true}, "MIDI IN Port not found!", C::Red, false, true},
+      {{true, false, false, false, false, false, true}, "MIDI OUT Port not found!", C::Red, false, true},
+      {{true, false, true, false, false, true, true}, "Ready for data transfer", C::Teal, true, true},
   };
   for (const StatusCase& c : cases) {
     const transfer::TransferStatus s = transfer::StatusFor(c.ports);

@@ -40,6 +40,19 @@ TEST(UndoHistory, TypingIntoOneFieldIsOneStep) {
   EXPECT_EQ(h.undo(), bank::BankImage{});
 }
 
+TEST(UndoHistory, TypingBackToTheStartLeavesNoStep) {
+  bank::UndoHistory h;
+  h.reset(bank::BankImage{});
+  EXPECT_TRUE(h.record(With(5, 1)));
+  EXPECT_TRUE(h.record(With(5, 2), 7));
+  EXPECT_FALSE(h.record(With(5, 1), 7));  // the field's own undo took the typing back
+  EXPECT_EQ(h.steps(), 1u);
+  EXPECT_FALSE(h.canRedo());
+  EXPECT_TRUE(h.record(With(5, 3), 7));   // new typing is a step of its own, not folded into step 1
+  EXPECT_EQ(h.undo(), With(5, 1));
+  EXPECT_EQ(h.undo(), bank::BankImage{});
+}
+
 TEST(UndoHistory, KeepsTheNewestSteps) {
   bank::UndoHistory h(100);
   h.reset(bank::BankImage{});

@@ -1,0 +1,240 @@
+// Undo and redo of bank edits on the real main window.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+
+#include "app/module_state.h"
+#include "platform/combo_box.h"
+#include "platform/knob.h"
+#include "platform/spin_edit.h"
+#include "support/editor_driver.h"
+#include "support/test_windows.h"
+
+namespace {
+
+QString Data(const QString& relative) { return QStringLiteral(KNOBRIG_TEST_DATA "/") + relative; }
+
+void Settle() { QCoreApplication::processEvents(); }
+
+int UndoSteps(TForm1& f) {
+  int n = 0;
+  while (f.UndoBankEdit->isEnabled()) {
+    f.UndoBankEditExecute();
+    ++n;
+  }
+  return n;
+}
+
+void Ctrl(QWidget* focus, Qt::KeyboardModifiers extra = {}) {
+  focus->setFocus();
+  QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | extra);
+  Settle();
+}
+
+struct ShownWindow {
+  ShownWindow() {
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+  }
+  TestWindows w;
+  TForm1& f = *w.form;
+};
+
+}  // namespace
+
+class UndoRedoTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // One edit on each page: a step that undo takes back on the page and in the image, and redo
+  // brings again.
+  void oneStepPerEdit() {
+    struct Case {
+      const char* name;
+      std::function<void(TForm1&)> select;  // showing an entry: no step
+      std::function<void(TForm1&)> edit;
+      std::function<QString(TForm1&)> shown;
+    };
+    const QList<Case> cases = {
+        {"encoder byte 1", [](TForm1& f) { f.PotNumber->setValue(5); },
+         [](TForm1& f) { TypeInto(f.PotByte1, "99"); }, [](TForm1& f) { return f.PotByte1->text(); }},
+        {"encoder mode", [](TForm1& f) { f.PotNumber->setValue(70); }, [](TForm1& f) { UserPick(f.EncMode, 3); },
+         [](TForm1& f) { return f.EncMode->currentText(); }},
+        {"button byte 2", [](TForm1& f) { f.ButtNumber->setValue(3); },
+         [](TForm1& f) { TypeInto(f.ButtByte2, "64"); }, [](TForm1& f) { return f.ButtByte2->text(); }},
+        {"button mode", [](TForm1& f) { f.ButtNumber->setValue(40); }, [](TForm1& f) { UserPick(f.ButtMode, 2); },
+         [](TForm1& f) { return f.ButtMode->currentText(); }},
+        {"LED of a pattern", [](TForm1& f) { f.LEDPattern_Nr->setValue(2); },
+         [](TForm1& f) { f.LEDPattern_CB[4]->click(); },
+         [](TForm1& f) { return QString::number(f.LEDPattern_CB[4]->isChecked()); }},
+        {"merger mode", [](TForm1&) {}, [](TForm1& f) { UserPick(f.MIDIMergerMode, 3); },
+         [](TForm1& f) { return f.MIDIMergerMode->currentText(); }},
+        {"global channel", [](TForm1&) {}, [](TForm1& f) { TypeInto(f.GlobalMIDIChannel, "9"); },
+         [](TForm1& f) { return f.GlobalMIDIChannel->text(); }},
+        {"shift register map", [](TForm1&) {}, [](TForm1& f) { UserPick(f.SROUT_Map[2], 23); },
+         [](TForm1& f) { return f.SROUT_Map[2]->currentText(); }},
+    };
+    for (const Case& c : cases) {
+      TestWindows w;
+      TForm1& f = *w.form;
+      c.select(f);
+      Settle();
+      QVERIFY2(!f.UndoBankEdit->isEnabled(), c.name);
+      const bank::BankImage before = f.BankAsStored();
+      const QString shownBefore = c.shown(f);
+      c.edit(f);
+      Settle();
+      const bank::BankImage after = f.BankAsStored();
+      const QString shownAfter = c.shown(f);
+      QVERIFY2(after != before && shownAfter != shownBefore, c.name);
+
+      QVERIFY2(f.UndoBankEdit->isEnabled() && !f.RedoBankEdit->isEnabled(), c.name);
+      f.UndoBankEditExecute();
+      QVERIFY2(f.BankAsStored() == before, c.name);
+      QCOMPARE(c.shown(f), shownBefore);
+      QVERIFY2(!f.UndoBankEdit->isEnabled() && f.RedoBankEdit->isEnabled(), c.name);
+      f.RedoBankEditExecute();
+      QVERIFY2(f.BankAsStored() == after, c.name);
+      QCOMPARE(c.shown(f), shownAfter);
+      QVERIFY2(!f.RedoBankEdit->isEnabled(), c.name);
+    }
+  }
+
+  // Browsing entries, pages and patterns runs every field's handler and writes nothing.
+  void showingEntriesMakesNoStep() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    TypeInto(f.PotByte1, "77");
+    Settle();
+    const bank::BankImage edited = BankImage;
+    for (int n = 0; n < 128; n += 9) f.PotNumber->setValue(n);
+    for (int b = 0; b < 64; b += 7) f.ButtNumber->setValue(b);
+    for (int p = 1; p <= 4; ++p) f.LEDPattern_Nr->setValue(p);
+    f.LEDPattern_Entry->setValue(17);
+    for (int i = 0; i < 4; ++i) f.PageControl1->setCurrentIndex(i);
+    Settle();
+    QVERIFY(BankImage == edited);
+    QCOMPARE(UndoSteps(f), 1);
+  }
+
+  void typingIntoAFieldIsOneStep() {
+    ShownWindow s;
+    TForm1& f = s.f;
+    f.BankNameEdit->setFocus();
+    f.BankNameEdit->end(false);
+    for (const char c : {'X', 'Y'}) {  // each key press on its own, as a user types
+      QTest::keyClick(f.BankNameEdit, c);
+      Settle();
+    }
+    f.PotLabel->setFocus();  // typing ends when the focus moves on
+    f.BankNameEdit->setFocus();
+    QTest::keyClicks(f.BankNameEdit, "Z");
+    Settle();
+    QCOMPARE(f.BankNameEdit->text(), QString("Sample BankXYZ"));
+    f.UndoBankEditExecute();
+    QCOMPARE(f.BankNameEdit->text(), QString("Sample BankXY"));
+    f.UndoBankEditExecute();
+    QCOMPARE(f.BankNameEdit->text(), QString("Sample Bank"));
+    QCOMPARE(QString::fromStdString(BankImage.bankName()), QString("Sample Bank"));
+    QVERIFY(!f.UndoBankEdit->isEnabled());
+  }
+
+  // Ctrl+Z belongs to a text field while it has the focus; elsewhere it undoes the bank.
+  void shortcuts() {
+    ShownWindow s;
+    TForm1& f = s.f;
+    f.PotByte1->setFocus();
+    TypeInto(f.PotByte1, "99");
+    Settle();
+    f.PotLabel->setFocus();
+    f.PotLabel->end(false);
+    QTest::keyClicks(f.PotLabel, "!");
+    Settle();
+    QCOMPARE(f.PotLabel->text(), QString("CC #  0!"));
+
+    Ctrl(f.PotLabel);  // the label's own undo
+    QCOMPARE(f.PotLabel->text(), QString("CC #  0"));
+    QCOMPARE(QString::fromStdString(BankImage.labelText(0)), QString("CC #  0"));
+    QCOMPARE(f.PotByte1->value(), 99);
+
+    Ctrl(f.AutoSnapshot);  // the bank's undo: the byte 1 edit goes
+    QCOMPARE(f.PotByte1->value(), 0);
+    QCOMPARE(BankImage.encoder(0, bank::kEncByte1), 0);
+    Ctrl(f.PotByte1, Qt::ShiftModifier);  // a numeric field without typing of its own: the bank's redo
+    QCOMPARE(f.PotByte1->value(), 99);
+    Ctrl(f.PotByte1);
+    QCOMPARE(f.PotByte1->value(), 0);
+    UserPick(f.EncSpeed, 2);  // an editable list holds no typing of its own after a pick
+    Settle();
+    Ctrl(f.EncSpeed);
+    QCOMPARE(f.EncSpeed->currentText(), QString("Normal"));
+
+    // The buttons beside the tabs do the same.
+    QCOMPARE(f.UndoButton->defaultAction(), f.UndoBankEdit);
+    QTest::mouseClick(f.RedoButton, Qt::LeftButton);
+    QCOMPARE(f.EncSpeed->currentText(), QString("Slow"));
+    QTest::mouseClick(f.UndoButton, Qt::LeftButton);
+    QCOMPARE(f.EncSpeed->currentText(), QString("Normal"));
+  }
+
+  void keepsAtLeastAHundredSteps() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    const bank::BankImage start = f.BankAsStored();
+    for (int i = 1; i <= 120; ++i) {
+      f.PotByte1->setValue(i);
+      Settle();
+    }
+    QCOMPARE(UndoSteps(f), 120);
+    QVERIFY(f.BankAsStored() == start);
+  }
+
+  // A take-over is a step like any edit: undo brings the bank back with the edits made before.
+  void takeOverIsAStep() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.PotNumber->setValue(5);
+    TypeInto(f.PotByte1, "99");
+    Settle();
+    f.ReadSysexFile(Data("valid/numbered-file-bank.syx"));
+    Settle();
+    QCOMPARE(f.BankNameEdit->text(), QString("File Bank"));
+    QVERIFY(!f.BankModified());
+
+    f.UndoBankEditExecute();
+    QCOMPARE(f.BankNameEdit->text(), QString("Sample Bank"));
+    QCOMPARE(f.PotByte1->value(), 99);
+    QCOMPARE(BankImage.encoder(5, bank::kEncByte1), 99);
+    QVERIFY(f.BankModified());  // it is not the bank last taken over
+    f.RedoBankEditExecute();
+    QCOMPARE(f.BankNameEdit->text(), QString("File Bank"));
+    QVERIFY(!f.BankModified());
+    QCOMPARE(UndoSteps(f), 2);
+  }
+
+  // The knobs stand where they were turned; undo takes back edits, not knob turns, and the
+  // shown knobs follow the bank it restores.
+  void virtualBoxFollowsAndKeepsItsKnobs() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.ShowZezozErivClick();
+    TypeInto(f.PotMin, "10");
+    Settle();
+    QCOMPARE(f.Knobs[0]->Min(), 10);
+    f.Knobs[3]->SetPosition(77);
+    Settle();
+    f.UndoBankEditExecute();
+    QCOMPARE(f.Knobs[0]->Min(), 0);
+    QCOMPARE(BankImage.encoder(0, bank::kEncMin), 0);
+    QCOMPARE(BankImage.encoderValue(3), 77);
+    QCOMPARE(f.Knobs[3]->Position(), 77);
+  }
+};
+
+QTEST_MAIN(UndoRedoTest)
+#include "undo_redo_test.moc"

@@ -1,0 +1,63 @@
+// The upload's progress bar, and a sent bank counting as saved.
+#include <QAction>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QtTest>
+
+#include "app/module_state.h"
+#include "platform/spin_edit.h"
+#include "support/test_windows.h"
+
+class UploadProgressTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void barShowsTheBlocksWhileSending() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.show();
+    QVERIFY(!f.UploadProgress->isVisible());
+    f.SysexSendSpeed->setValue(0);
+    QList<int> shown;
+    connect(f.UploadProgress, &QProgressBar::valueChanged, [&](int v) { shown << v; });
+
+    f.SendSysexToKnobrig->trigger();
+    QVERIFY(f.UploadProgress->isVisible());  // already during the wait before the first block
+    QCOMPARE(f.UploadProgress->maximum(), 16);
+    QCOMPARE(f.UploadProgress->text(), QString("0 of 16 blocks"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.UploadProgress->isVisible(), 5000);
+    QList<int> each;
+    for (int i = 1; i <= 16; ++i) each << i;  // from "0 of 16" on, one step per block
+    QCOMPARE(shown, each);
+    QVERIFY(!f.TransferInProgress());
+  }
+
+  // What left is the bank as it was encoded; an edit made while the blocks go out stays unsaved.
+  void aSentBankIsSaved_data() {
+    QTest::addColumn<bool>("editWhileSending");
+    QTest::newRow("edit, send") << false;
+    QTest::newRow("edit again during the upload") << true;
+  }
+  void aSentBankIsSaved() {
+    QFETCH(bool, editWhileSending);
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.show();
+    f.PotLabel->setText("Sent");
+    QCoreApplication::processEvents();
+    QVERIFY(f.BankModified());
+    f.SysexSendSpeed->setValue(20);
+    f.SendSysexToKnobrig->trigger();
+    QVERIFY(f.BankModified());  // not yet: nothing has left
+    if (editWhileSending) {
+      QTRY_VERIFY_WITH_TIMEOUT(f.UploadProgress->value() > 2, 5000);
+      f.PotLabel->setText("Later");
+      QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!f.TransferInProgress(), 5000);
+    QCOMPARE(f.BankModified(), editWhileSending);
+  }
+};
+
+QTEST_MAIN(UploadProgressTest)
+#include "upload_progress_test.moc"
