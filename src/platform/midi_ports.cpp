@@ -1,7 +1,5 @@
 #include "midi_ports.h"
 
-#include <alsa/asoundlib.h>
-#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <sys/eventfd.h>
@@ -11,7 +9,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "jack_probe_core.h"
+#include "midi_system_core.h"
 #include "midi_message_core.h"
 
 namespace {
@@ -22,49 +20,13 @@ const char* const kOutClient = "Knobrig64E Editor Out";
 const char* const kInPort = "MIDI In";
 const char* const kOutPort = "MIDI Out";
 
-const RtMidi::Api kApis[2] = {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK};
-
-void NoAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-void NoJackMessage(const char*) {}
-
-// A back end that cannot start must not print anything: ALSA and JACK both report to stderr on
-// their own. Set once, before any client exists, since both handlers are process-wide.
-void SilenceMidiSystems() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    snd_lib_error_set_handler(&NoAlsaMessage);
-    jack_set_error_function(&NoJackMessage);
-    jack_set_info_function(&NoJackMessage);
-  });
-}
-
-// RtMidi prints to stderr before it gives up on a back end: ask the back end itself first.
-bool AlsaSequencerPresent() {
-  snd_seq_t* probe = nullptr;
-  if (snd_seq_open(&probe, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) return false;
-  snd_seq_close(probe);
-  return true;
-}
-
-
-// Errors after construction are reported through the open result, not on stderr.
-void KeepQuiet(RtMidiError::Type, const std::string&, void*) {}
-
 // Starts the back ends that are not running yet; `setUp` prepares each new client.
-template <typename Rt, typename SetUp>
-void StartBackends(const char* client, std::unique_ptr<Rt> (&backends)[2], SetUp setUp) {
-  SilenceMidiSystems();
-  for (int b = 0; b < 2; ++b) {
+template <typename Rt, typename Start, typename SetUp>
+void StartBackends(const char* client, std::unique_ptr<Rt> (&backends)[2], Start start, SetUp setUp) {
+  for (int b = 0; b < midi::kBackendCount; ++b) {
     if (backends[b]) continue;
-    if (kApis[b] == RtMidi::LINUX_ALSA ? !AlsaSequencerPresent() : !midi::JackServerRunning()) continue;
-    try {
-      auto rt = std::make_unique<Rt>(kApis[b], client);
-      rt->setErrorCallback(&KeepQuiet, nullptr);
-      setUp(*rt);
-      backends[b] = std::move(rt);
-    } catch (const RtMidiError&) {
-      // This back end is not available here: it adds no ports.
-    }
+    backends[b] = start(b, client);
+    if (backends[b]) setUp(*backends[b]);
   }
 }
 
@@ -81,18 +43,10 @@ bool OwnPort(const std::string& name) {
 template <typename Rt>
 std::vector<MidiDevice> ListDevices(std::unique_ptr<Rt> (&backends)[2]) {
   std::vector<MidiDevice> devices;
-  for (int b = 0; b < 2; ++b) {
-    if (!backends[b]) continue;
-    try {
-      const unsigned count = backends[b]->getPortCount();
-      for (unsigned p = 0; p < count; ++p) {
-        std::string name = backends[b]->getPortName(p);
-        if (!name.empty() && !OwnPort(name)) devices.push_back({b, std::move(name)});
-      }
-    } catch (const RtMidiError&) {
-      // A back end that cannot list its ports offers none this time.
-    }
+  for (int b = 0; b < midi::kBackendCount; ++b) {
+    if (backends[b]) midi::AppendPorts(*backends[b], b, devices);
   }
+  std::erase_if(devices, [](const MidiDevice& d) { return OwnPort(d.name); });
   return devices;
 }
 
@@ -101,23 +55,6 @@ int IndexOf(const std::vector<MidiDevice>& devices, const MidiDevice& device) {
   for (size_t i = 0; i < devices.size(); ++i)
     if (devices[i].backend == device.backend && devices[i].name == device.name) return static_cast<int>(i);
   return 0;
-}
-
-// Opens the device by its name, since other clients' ports may have come or gone since the list
-// was read. Returns 0 on success or an error code.
-template <typename Rt>
-int OpenDevice(Rt& rt, const std::string& name, const char* portName) {
-  try {
-    const unsigned count = rt.getPortCount();
-    for (unsigned p = 0; p < count; ++p) {
-      if (rt.getPortName(p) != name) continue;
-      rt.openPort(p, portName);
-      return rt.isPortOpen() ? 0 : 3;
-    }
-    return 2;
-  } catch (const RtMidiError&) {
-    return 4;
-  }
 }
 
 QString NameOf(const std::vector<MidiDevice>& devices, int i) {
@@ -130,7 +67,7 @@ TMidiOut::TMidiOut(QObject* parent) : QObject(parent) { Rescan(); }
 
 void TMidiOut::Rescan() {
   const MidiDevice chosen = port_ < NumDevs() ? devices_[port_] : MidiDevice{-1, {}};
-  StartBackends(kOutClient, backends_, [](RtMidiOut&) {});
+  StartBackends(kOutClient, backends_, &midi::StartOutClient, [](RtMidiOut&) {});
   devices_ = ListDevices(backends_);
   port_ = IndexOf(devices_, chosen);
 }
@@ -155,7 +92,7 @@ void TMidiOut::SetUsing(bool on) {
     return;
   }
   const MidiDevice& d = devices_[port_];
-  lastOpenResult_ = OpenDevice(*backends_[d.backend], d.name, kOutPort);
+  lastOpenResult_ = midi::OpenDevice(*backends_[d.backend], d.name, kOutPort);
   if (lastOpenResult_ == 0) {
     open_ = d.backend;
     using_ = true;
@@ -193,7 +130,7 @@ TMidiIn::TMidiIn(QObject* parent) : QObject(parent) {
 
 void TMidiIn::Rescan() {
   const MidiDevice chosen = port_ < NumDevs() ? devices_[port_] : MidiDevice{-1, {}};
-  StartBackends(kInClient, backends_, [this](RtMidiIn& rt) {
+  StartBackends(kInClient, backends_, &midi::StartInClient, [this](RtMidiIn& rt) {
     rt.setCallback(&TMidiIn::Arrived, this);
     rt.ignoreTypes(false, true, true);  // SysEx in; timing clock and active sensing out
   });
@@ -227,7 +164,7 @@ void TMidiIn::SetUsing(bool on) {
     return;
   }
   const MidiDevice& d = devices_[port_];
-  lastOpenResult_ = OpenDevice(*backends_[d.backend], d.name, kInPort);
+  lastOpenResult_ = midi::OpenDevice(*backends_[d.backend], d.name, kInPort);
   if (lastOpenResult_ == 0) {
     open_ = d.backend;
     using_ = true;

@@ -12,11 +12,9 @@ class QSocketNotifier;
 class RtMidiIn;
 class RtMidiOut;
 
-// One port of the MIDI system: the back end it belongs to (0 ALSA, 1 JACK) and its full name.
-struct MidiDevice {
-  int backend;
-  std::string name;
-};
+#include "midi_system_core.h"
+
+using midi::MidiDevice;
 
 // MIDI port components of the main window, over RtMidi. The device list holds the ports of every
 // back end that starts on this machine, the ALSA sequencer first and then JACK, the program's own

@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+#include "jack_probe_core.h"
+
 namespace midi {
 
 namespace {
@@ -34,34 +36,28 @@ bool AlsaSequencerPresent() {
   return true;
 }
 
-bool JackServerRunning() {
-  jack_status_t status;
-  jack_client_t* probe = jack_client_open("Knobrig64E probe", JackNoStartServer, &status);
-  if (!probe) return false;
-  jack_client_close(probe);
-  return true;
-}
-
 // Errors after construction are reported through the open result, not on stderr.
 void KeepQuiet(RtMidiError::Type, const std::string&, void*) {}
 
 template <typename Rt>
-void Start(const char* client, std::unique_ptr<Rt> (&backends)[kBackendCount], std::vector<MidiDevice>& devices) {
+std::unique_ptr<Rt> StartClient(int backend, const char* client) {
+  if (backend < 0 || backend >= kBackendCount) return nullptr;
   SilenceMidiSystems();
+  if (kApis[backend] == RtMidi::LINUX_ALSA ? !AlsaSequencerPresent() : !JackServerRunning()) return nullptr;
+  try {
+    auto rt = std::make_unique<Rt>(kApis[backend], client);
+    rt->setErrorCallback(&KeepQuiet, nullptr);
+    return rt;
+  } catch (const RtMidiError&) {
+    return nullptr;  // this back end is not available here: it adds no ports
+  }
+}
+
+template <typename Rt>
+void Start(const char* client, std::unique_ptr<Rt> (&backends)[kBackendCount], std::vector<MidiDevice>& devices) {
   for (int b = 0; b < kBackendCount; ++b) {
-    if (kApis[b] == RtMidi::LINUX_ALSA ? !AlsaSequencerPresent() : !JackServerRunning()) continue;
-    try {
-      auto rt = std::make_unique<Rt>(kApis[b], client);
-      rt->setErrorCallback(&KeepQuiet, nullptr);
-      const unsigned count = rt->getPortCount();
-      for (unsigned p = 0; p < count; ++p) {
-        std::string name = rt->getPortName(p);
-        if (!name.empty()) devices.push_back({b, std::move(name)});
-      }
-      backends[b] = std::move(rt);
-    } catch (const RtMidiError&) {
-      // This back end is not available here: it adds no ports.
-    }
+    backends[b] = StartClient<Rt>(b, client);
+    if (backends[b]) AppendPorts(*backends[b], b, devices);
   }
 }
 
@@ -81,6 +77,25 @@ int Open(Rt& rt, const std::string& name, const char* portName) {
 }
 
 }  // namespace
+
+std::unique_ptr<RtMidiIn> StartInClient(int backend, const char* client) {
+  return StartClient<RtMidiIn>(backend, client);
+}
+std::unique_ptr<RtMidiOut> StartOutClient(int backend, const char* client) {
+  return StartClient<RtMidiOut>(backend, client);
+}
+
+void AppendPorts(RtMidi& rt, int backend, std::vector<MidiDevice>& devices) {
+  try {
+    const unsigned count = rt.getPortCount();
+    for (unsigned p = 0; p < count; ++p) {
+      std::string name = rt.getPortName(p);
+      if (!name.empty()) devices.push_back({backend, std::move(name)});
+    }
+  } catch (const RtMidiError&) {
+    // A back end that cannot list its ports offers none this time.
+  }
+}
 
 void StartBackends(const char* client, std::unique_ptr<RtMidiIn> (&backends)[kBackendCount],
                    std::vector<MidiDevice>& devices) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class RtMidi;
 class RtMidiIn;
 class RtMidiOut;
 
@@ -16,9 +17,16 @@ struct MidiDevice {
 
 constexpr int kBackendCount = 2;
 
-// A client on every back end that starts on this machine, the ALSA sequencer first and then JACK,
-// and the ports each of them sees, in that order. A back end that cannot start adds no ports and
-// prints nothing.
+// A client of back end `backend` (0 the ALSA sequencer, 1 JACK), or null when that back end does
+// not start on this machine. Nothing is printed either way.
+std::unique_ptr<RtMidiIn> StartInClient(int backend, const char* client);
+std::unique_ptr<RtMidiOut> StartOutClient(int backend, const char* client);
+
+// The ports a client sees, with their back end; an error while listing gives none.
+void AppendPorts(RtMidi& rt, int backend, std::vector<MidiDevice>& devices);
+
+// A client on every back end that starts, the ALSA sequencer first and then JACK, and the ports
+// each of them sees, in that order.
 void StartBackends(const char* client, std::unique_ptr<RtMidiIn> (&backends)[kBackendCount],
                    std::vector<MidiDevice>& devices);
 void StartBackends(const char* client, std::unique_ptr<RtMidiOut> (&backends)[kBackendCount],
