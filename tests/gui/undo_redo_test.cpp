@@ -51,6 +51,8 @@ class UndoRedoTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { StayOffJack(); }
+
   // One edit on each page: a step that undo takes back on the page and in the image, and redo
   // brings again.
   void oneStepPerEdit() {
@@ -117,6 +119,10 @@ class UndoRedoTest : public QObject {
     for (int p = 1; p <= 4; ++p) f.LEDPattern_Nr->setValue(p);
     f.LEDPattern_Entry->setValue(17);
     for (int i = 0; i < 4; ++i) f.PageControl1->setCurrentIndex(i);
+    f.PageControl1->setCurrentWidget(f.PotSettings);
+    const int shown = f.PotNumber->value();
+    QTest::keyClick(f.PotLabel, Qt::Key_PageUp);  // the page keys step through the encoders
+    QCOMPARE(f.PotNumber->value(), shown + 1);
     Settle();
     QVERIFY(BankImage == edited);
     QCOMPARE(UndoSteps(f), 1);
@@ -215,6 +221,51 @@ class UndoRedoTest : public QObject {
     QCOMPARE(f.BankNameEdit->text(), QString("File Bank"));
     QVERIFY(!f.BankModified());
     QCOMPARE(UndoSteps(f), 2);
+  }
+
+  // A preset sets four fields and the label: one step.
+  void presetIsOneStep() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.PresetsFileName = Data("presets/editor-presets.ini");
+    f.ReadPresets();
+    f.PotNumber->setValue(5);
+    Settle();
+    const bank::BankImage before = f.BankAsStored();
+    UserPick(f.PotPresetName, f.PotPresetName->findText("CC 10: Pan"));
+    Settle();
+    QCOMPARE(BankImage.encoder(5, bank::kEncByte1), 10);
+    QCOMPARE(f.PotLabel->text(), QString("Pan"));
+
+    f.UndoBankEditExecute();
+    QVERIFY(f.BankAsStored() == before);
+    QCOMPARE(f.PotLabel->text(), QString("CC #  5"));
+    QCOMPARE(f.PotByte1->value(), 5);
+    QVERIFY(!f.UndoBankEdit->isEnabled());
+    f.RedoBankEditExecute();
+    QCOMPARE(f.PotLabel->text(), QString("Pan"));
+    QCOMPARE(f.PotPresetName->currentText(), QString("CC 10: Pan"));
+  }
+
+  // Each learnt message is a step of its own; what learn mode did is undone with the entry shown.
+  void learntMessagesAreSteps() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.PotNumber->setValue(5);
+    f.LearnPot->setChecked(true);
+    Settle();
+    f.MidiIn1Short(0xB1, 0x07, 0x40);
+    Settle();
+    f.MidiIn1Short(0x92, 0x30, 0x7F);
+    Settle();
+    QCOMPARE(BankImage.encoder(5, bank::kEncByte0), 0x12);
+    f.UndoBankEditExecute();
+    QCOMPARE(f.PotByte0->value(), 0xB1);
+    QCOMPARE(f.PotByte1->value(), 7);
+    f.UndoBankEditExecute();
+    QCOMPARE(BankImage.encoder(5, bank::kEncByte0), 0x30);
+    QCOMPARE(BankImage.encoder(5, bank::kEncByte1), 5);
+    QVERIFY(!f.UndoBankEdit->isEnabled());
   }
 
   // The knobs stand where they were turned; undo takes back edits, not knob turns, and the

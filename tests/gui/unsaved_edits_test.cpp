@@ -54,6 +54,8 @@ class UnsavedEditsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { StayOffJack(); }
+
   void editsMarkTheTitleUntilUndoneOrStored() {
     QTemporaryDir dir;
     TestWindows w;

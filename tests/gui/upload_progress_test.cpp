@@ -12,6 +12,8 @@ class UploadProgressTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { StayOffJack(); }
+
   void barShowsTheBlocksWhileSending() {
     TestWindows w;
     TForm1& f = *w.form;

@@ -31,3 +31,5 @@ QString ShownTitle(const QWidget& window) {
   for (QString& p : parts) p.replace("[*]", window.isWindowModified() ? "*" : "");
   return parts.join("[*]");
 }
+
+void StayOffJack() { qputenv("JACK_DEFAULT_SERVER", "knobrig-no-midi-here"); }

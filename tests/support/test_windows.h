@@ -20,3 +20,7 @@ QStringList LogLines(TForm1& form);
 
 // The window title as the desktop shows it: "[*]" gives way to the unsaved mark "*" or to nothing.
 QString ShownTitle(const QWidget& window);
+
+// For test programs whose windows need no MIDI: they stay off the JACK server that the MIDI
+// tests share, so that their many windows do not load it. Call before the first window.
+void StayOffJack();
