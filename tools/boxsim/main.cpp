@@ -76,16 +76,16 @@ bool ReadNumber(const char* text, int lo, int hi, int& out) {
   return true;
 }
 
-bool LoadBank(const std::string& spec, boxsim::Box& box) {
-  const size_t colon = spec.find(':');
+bool LoadBank(const std::string& load, boxsim::Box& box) {
+  const size_t colon = load.find(':');
   int number = 0;
-  if (colon == std::string::npos || !ReadNumber(spec.substr(0, colon).c_str(), 1, 64, number)) return false;
-  std::ifstream in(spec.substr(colon + 1), std::ios::binary);
+  if (colon == std::string::npos || !ReadNumber(load.substr(0, colon).c_str(), 1, 64, number)) return false;
+  std::ifstream in(load.substr(colon + 1), std::ios::binary);
   const boxsim::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   bank::BankImage image{};
   const bank::DecodeResult r = bank::DecodeDump(bytes.data(), bytes.size(), image);
   if (!r.accepted) {
-    std::fprintf(stderr, "knobrig64e-boxsim: %s holds no valid bank\n", spec.substr(colon + 1).c_str());
+    std::fprintf(stderr, "knobrig64e-boxsim: %s holds no valid bank\n", load.substr(colon + 1).c_str());
     return false;
   }
   box.SetBank(number - 1, image);
@@ -169,9 +169,9 @@ int main(int argc, char** argv) {
   }
 
   boxsim::Box box(deviceId, faults);
-  for (const std::string& spec : loads) {
-    if (!LoadBank(spec, box)) {
-      std::fprintf(stderr, "knobrig64e-boxsim: cannot load %s (want N:FILE, N 1..64)\n", spec.c_str());
+  for (const std::string& load : loads) {
+    if (!LoadBank(load, box)) {
+      std::fprintf(stderr, "knobrig64e-boxsim: cannot load %s (want N:FILE, N 1..64)\n", load.c_str());
       return 2;
     }
   }

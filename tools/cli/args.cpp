@@ -7,15 +7,15 @@ namespace cli {
 
 namespace {
 
-const OptionSpec* FindLong(const std::vector<OptionSpec>& spec, const std::string& name) {
-  for (const OptionSpec& o : spec) {
+const OptionSpec* FindLong(const std::vector<OptionSpec>& options, const std::string& name) {
+  for (const OptionSpec& o : options) {
     if (o.longName == name) return &o;
   }
   return nullptr;
 }
 
-const OptionSpec* FindShort(const std::vector<OptionSpec>& spec, char c) {
-  for (const OptionSpec& o : spec) {
+const OptionSpec* FindShort(const std::vector<OptionSpec>& options, char c) {
+  for (const OptionSpec& o : options) {
     if (o.shortName && o.shortName == c) return &o;
   }
   return nullptr;
@@ -23,7 +23,7 @@ const OptionSpec* FindShort(const std::vector<OptionSpec>& spec, char c) {
 
 }  // namespace
 
-bool ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& spec, ParsedArgs& out,
+bool ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& options, ParsedArgs& out,
                std::string& error) {
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -46,7 +46,7 @@ bool ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpe
     if (a.rfind("--", 0) == 0) {
       const size_t eq = a.find('=');
       const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-      o = FindLong(spec, name);
+      o = FindLong(options, name);
       if (!o) {
         error = "unknown option '--" + name + "'";
         return false;
@@ -60,7 +60,7 @@ bool ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpe
         inlineValue = true;
       }
     } else {
-      o = a.size() >= 2 ? FindShort(spec, a[1]) : nullptr;
+      o = a.size() >= 2 ? FindShort(options, a[1]) : nullptr;
       if (!o) {
         error = "unknown option '" + a.substr(0, 2) + "'";
         return false;

@@ -28,7 +28,7 @@ struct ParsedArgs {
 // Splits arguments into options and positional arguments: "--name value", "--name=value", "-o value",
 // "-h"/"--help", and "--" ending the options ("-" alone is a positional argument: standard input
 // or output). Gives false with a message for an unknown option or a missing value.
-bool ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& spec, ParsedArgs& out,
+bool ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& options, ParsedArgs& out,
                std::string& error);
 
 // A whole decimal number in lo..hi.
