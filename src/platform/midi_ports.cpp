@@ -61,6 +61,28 @@ QString NameOf(const std::vector<MidiDevice>& devices, int i) {
   return i >= 0 && i < static_cast<int>(devices.size()) ? QString::fromStdString(devices[i].name) : QString();
 }
 
+// Closes the open device, then, when asked, opens the one at `port`; the two components share it.
+template <typename Rt>
+void SwitchDevice(std::unique_ptr<Rt> (&backends)[2], const std::vector<MidiDevice>& devices, int port, bool on,
+                  const char* portName, int& open, bool& isUsing, int& lastOpenResult) {
+  if (open >= 0) {
+    backends[open]->closePort();
+    open = -1;
+  }
+  isUsing = false;
+  if (!on) return;
+  if (port < 0 || port >= static_cast<int>(devices.size())) {
+    lastOpenResult = 1;
+    return;
+  }
+  const MidiDevice& d = devices[port];
+  lastOpenResult = midi::OpenDevice(*backends[d.backend], d.name, portName);
+  if (lastOpenResult == 0) {
+    open = d.backend;
+    isUsing = true;
+  }
+}
+
 }  // namespace
 
 TMidiOut::TMidiOut(QObject* parent) : QObject(parent) { Rescan(); }
@@ -81,22 +103,7 @@ void TMidiOut::SetPort(int port) {
 }
 
 void TMidiOut::SetUsing(bool on) {
-  if (open_ >= 0) {
-    backends_[open_]->closePort();
-    open_ = -1;
-  }
-  using_ = false;
-  if (!on) return;
-  if (port_ < 0 || port_ >= NumDevs()) {
-    lastOpenResult_ = 1;
-    return;
-  }
-  const MidiDevice& d = devices_[port_];
-  lastOpenResult_ = midi::OpenDevice(*backends_[d.backend], d.name, kOutPort);
-  if (lastOpenResult_ == 0) {
-    open_ = d.backend;
-    using_ = true;
-  }
+  SwitchDevice(backends_, devices_, port_, on, kOutPort, open_, using_, lastOpenResult_);
 }
 
 void TMidiOut::Put(int status, int data1, int data2) {
@@ -153,22 +160,7 @@ void TMidiIn::SetPort(int port) {
 }
 
 void TMidiIn::SetUsing(bool on) {
-  if (open_ >= 0) {
-    backends_[open_]->closePort();
-    open_ = -1;
-  }
-  using_ = false;
-  if (!on) return;
-  if (port_ < 0 || port_ >= NumDevs()) {
-    lastOpenResult_ = 1;
-    return;
-  }
-  const MidiDevice& d = devices_[port_];
-  lastOpenResult_ = midi::OpenDevice(*backends_[d.backend], d.name, kInPort);
-  if (lastOpenResult_ == 0) {
-    open_ = d.backend;
-    using_ = true;
-  }
+  SwitchDevice(backends_, devices_, port_, on, kInPort, open_, using_, lastOpenResult_);
 }
 
 // Runs on the MIDI system's thread (JACK's real-time thread on JACK): copy, queue, wake, return.
