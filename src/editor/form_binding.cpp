@@ -5,6 +5,7 @@
 
 #include "app/Unit1.h"
 #include "app/module_state.h"
+#include "bank/bank_as_shown.h"
 #include "bank/bank_image.h"
 #include "global_options.h"
 #include "page_widgets.h"
@@ -54,9 +55,11 @@ void TForm1::LoadSettingsToFormExecute() {
 
 // Writes the box-wide settings from the editor into the image before an encode or export.
 void TForm1::SaveSettingsFromFormExecute() {
-  bank::RewriteGlobalSettings(BankImage, editor::ShownGlobalOptions(*this));
+  BankImage = BankAsShown();
   KnobCount = 64;
 }
+
+bank::BankImage TForm1::BankAsShown() const { return bank::BankAsShown(BankImage, editor::ShownGlobalOptions(*this)); }
 
 bank::GlobalOptions editor::ShownGlobalOptions(const TForm1& f) {
   bank::GlobalOptions o;
