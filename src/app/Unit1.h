@@ -338,7 +338,7 @@ class TForm1 : public QWidget {
   TKnob* TestKnob = nullptr;
   void BuildVirtualBoxEntry();
   void TestKnobChange(TKnob* Sender);
-  // Control events to MIDI (virtualbox/control_events.cpp).
+  // Control events to MIDI (virtualbox/controls_to_midi.cpp).
   void KnobChange(TKnob* Sender);
   void EncoderMoved(int i, int v);
   void KnobEdit(TKnob* Sender, Qt::MouseButton Button);

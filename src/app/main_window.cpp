@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "Unit1.h"
-#include "Unit2.h"
+#include "virtualbox/Unit2.h"
 #include "platform/midi_ports.h"
 
 TForm1* Form1 = nullptr;

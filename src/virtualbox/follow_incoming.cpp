@@ -1,9 +1,9 @@
 #include <QCheckBox>
 
 #include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "virtualbox/Unit2.h"
 #include "app/module_state.h"
-#include "emulation/control_events.h"
+#include "emulation/control_messages.h"
 #include "emulation/incoming.h"
 #include "platform/knob.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "virtualbox/Unit2.h"
 #include "app/module_state.h"
-#include "emulation/control_events.h"
+#include "emulation/control_messages.h"
 #include "emulation/layout.h"
 #include "platform/knob.h"
 #include "platform/lcd_label.h"
