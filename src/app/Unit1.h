@@ -326,6 +326,7 @@ class TForm1 : public QWidget {
   bool SuppressSend = false;           // knob changes send nothing while true
   int ButtonState[64] = {};            // 1 = on
   void ShowZezozErivClick();
+  void HideVirtualBox();               // closing the main window ends the program
   void GenerateVirtualBox();
   void GenerateKnobs();
   void GenerateButtons();

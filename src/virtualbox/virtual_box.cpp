@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/Unit1.h"
-#include "virtualbox/Unit2.h"
 #include "app/module_state.h"
 #include "emulation/control_messages.h"
 #include "emulation/layout.h"
@@ -11,6 +10,7 @@
 #include "platform/lcd_label.h"
 #include "platform/pad_button.h"
 #include "platform/panel.h"
+#include "virtualbox/Unit2.h"
 
 namespace {
 
@@ -45,6 +45,10 @@ void TForm1::ShowZezozErivClick() {
   ZezozEriv->raise();
   ZezozEriv->activateWindow();
   ShowInitializedScreen();
+}
+
+void TForm1::HideVirtualBox() {
+  if (ZezozEriv) ZezozEriv->hide();
 }
 
 void TForm1::RebuildVirtualBox() {
