@@ -61,6 +61,7 @@ inline constexpr std::string_view kSectionNames[kSectionCount] = {
 };
 
 inline constexpr std::string_view kDeviceTypeWord = "knobrig64e";  // the [TYPE] section's value
+inline constexpr std::string_view kLedMapKey = "LED_SR";           // [LED_MAP] keys LED_SR1 .. LED_SR8
 
 // One item of a drop-down list: the text the list shows and the name the text export writes for
 // it, padded as it is written (empty where the text has no name for it).
