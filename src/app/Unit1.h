@@ -22,6 +22,7 @@ class TComboBox;
 class TMidiIn;
 class TMidiOut;
 class TZezozEriv;
+class WindowPlacement;
 
 namespace bank {
 struct BankImage;
@@ -409,6 +410,8 @@ class TForm1 : public QWidget {
   QProgressBar* UploadProgress = nullptr;
   void BuildUploadProgress();
   void UpdateUploadProgress();
+  // The window's position between runs (app/window_placement.cpp).
+  std::shared_ptr<WindowPlacement> Placement;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "desktop_identity.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ class Application : public QApplication {
 int main(int argc, char** argv) {
   Application app(argc, argv);
   app.setApplicationName("Knobrig64E Editor");
+  SetDesktopIdentity();
   try {
     TForm1 form;
     ZezozEriv = new TZezozEriv;
