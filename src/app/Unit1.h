@@ -19,6 +19,7 @@ class QTimer;
 class QToolButton;
 class TCSpinEdit;
 class TComboBox;
+class MidiPortFactory;
 class TMidiIn;
 class TMidiOut;
 class TZezozEriv;
@@ -35,7 +36,8 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  // The ports come from `ports`; without one, from the machine's MIDI systems.
+  explicit TForm1(QWidget* parent = nullptr, MidiPortFactory* ports = nullptr);
   ~TForm1() override;
 
   // ---- Shell: start-up, pages, message log (app/main_window.cpp, app/transfer_page.cpp) ----
