@@ -115,7 +115,7 @@ class TForm1 : public QWidget {
   void SetOpenDialogFolder(const QString& folder);
 
   // ---- SysEx files and text export (app/sysex_files.cpp, app/file_dialogs.cpp, app/output_file.cpp,
-  //      app/text_export.cpp) ----
+  //      app/export_ini_file.cpp) ----
   // A file dialog's settings; the dialog itself is made only while it runs.
   struct FileDialogState {
     QString Name;         // object name of the dialog
@@ -184,6 +184,9 @@ class TForm1 : public QWidget {
   void UpdateButtPropsExecute();
   void UpdateLEDPatternsExecute();
   void SendSysexToKnobrigExecute();
+  // The bank as the editor shows it, as the next send, store or export writes it: the image with
+  // the box-wide options of the "Box Config" page.
+  bank::BankImage BankAsShown() const;
 
   // While true, the page's handlers update the page but write nothing into the bank image.
   bool PotRefreshing = false;
@@ -328,6 +331,7 @@ class TForm1 : public QWidget {
   bool SuppressSend = false;           // knob changes send nothing while true
   int ButtonState[64] = {};            // 1 = on
   void ShowZezozErivClick();
+  void HideVirtualBox();               // closing the main window ends the program
   void GenerateVirtualBox();
   void GenerateKnobs();
   void GenerateButtons();
@@ -340,7 +344,7 @@ class TForm1 : public QWidget {
   TKnob* TestKnob = nullptr;
   void BuildVirtualBoxEntry();
   void TestKnobChange(TKnob* Sender);
-  // Control events to MIDI (virtualbox/control_events.cpp).
+  // Control events to MIDI (virtualbox/controls_to_midi.cpp).
   void KnobChange(TKnob* Sender);
   void EncoderMoved(int i, int v);
   void KnobEdit(TKnob* Sender, Qt::MouseButton Button);
@@ -367,8 +371,6 @@ class TForm1 : public QWidget {
   void SetKnobPosition(int i, int v);  // knob i of the visible window, as if turned by hand
 
   // ---- Comfort: unsaved edits, undo and redo (app/unsaved_edits.cpp, editor/undo_redo.cpp) ----
-  // The bank as storing or sending would write it: the image with the shown box-wide options.
-  bank::BankImage BankAsStored() const;
   bool BankModified();                    // differs from the bank last taken over, stored or sent
   void MarkBankSaved(const bank::BankImage& image);
   void UpdateModifiedMark();
