@@ -18,6 +18,7 @@ class QTimer;
 class QToolButton;
 class TCSpinEdit;
 class TComboBox;
+class MidiPortFactory;
 class TMidiIn;
 class TMidiOut;
 class TZezozEriv;
@@ -38,7 +39,8 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  // The ports come from `ports`; without one, from the machine's MIDI systems.
+  explicit TForm1(QWidget* parent = nullptr, MidiPortFactory* ports = nullptr);
   ~TForm1() override;
 
   // ---- Shell: start-up, pages, message log (app/main_window.cpp, app/transfer_page.cpp) ----
@@ -116,7 +118,7 @@ class TForm1 : public QWidget {
   void SetOpenDialogFolder(const QString& folder);
 
   // ---- SysEx files and text export (app/sysex_files.cpp, app/file_dialogs.cpp, app/output_file.cpp,
-  //      app/text_export.cpp) ----
+  //      app/export_ini_file.cpp) ----
   // A file dialog's settings; the dialog itself is made only while it runs.
   struct FileDialogState {
     QString Name;         // object name of the dialog
@@ -184,6 +186,9 @@ class TForm1 : public QWidget {
   void UpdateButtPropsExecute();
   void UpdateLEDPatternsExecute();
   void SendSysexToKnobrigExecute();
+  // The bank as the editor shows it, as the next send, store or export writes it: the image with
+  // the box-wide options of the "Box Config" page.
+  bank::BankImage BankAsShown() const;
 
   // While true, the page's handlers update the page but write nothing into the bank image.
   bool PotRefreshing = false;
@@ -368,8 +373,6 @@ class TForm1 : public QWidget {
   void SetKnobPosition(int i, int v);  // knob i of the visible window, as if turned by hand
 
   // ---- Comfort: unsaved edits, undo and redo (app/unsaved_edits.cpp, editor/undo_redo.cpp) ----
-  // The bank as storing or sending would write it: the image with the shown box-wide options.
-  bank::BankImage BankAsStored() const;
   bool BankModified();                    // differs from the bank last taken over, stored or sent
   void MarkBankSaved(const bank::BankImage& image);
   void UpdateModifiedMark();

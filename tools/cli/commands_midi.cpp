@@ -8,7 +8,7 @@
 
 #include "bank/dump_codec.h"
 #include "bank/format.h"
-#include "bank/text_export.h"
+#include "bank/bank_as_shown.h"
 #include "bank_input.h"
 #include "commands.h"
 #include "file_io.h"
@@ -203,9 +203,8 @@ int RunSend(const ParsedArgs& args) {
     PrintErrors(loaded.lines);
     return Rejected("'" + args.positional[0] + "' rejected; nothing sent");
   }
-  // As the window does before every send: the box-wide settings are written as the editor shows them.
-  bank::BankImage image = loaded.image;
-  bank::RewriteGlobalSettings(image, bank::ExportValuesFromImage(image, "", "").globals);
+  // As the window sends: the bank as the editor shows it.
+  const bank::BankImage image = bank::BankAsShown(loaded.image);
   auto dump = std::make_unique<bank::SysexBuffer>();
   std::vector<std::string> log;
   if (bank::EncodeDump(image, *dump, log) != 0 || dump->blockCount <= 0) {
