@@ -15,13 +15,14 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   Form1 = this;
   setObjectName("Form1");
   setFixedSize(578, 455);
-  MidiIn1 = new TMidiIn(this);
+  const MidiPortFactory::Ports made = (ports ? *ports : SystemMidiPorts()).Make(this);
+  MidiIn1 = made.in;
   MidiIn1->setObjectName("MidiIn1");
-  MidiOut1 = new TMidiOut(this);
+  MidiOut1 = made.out;
   MidiOut1->setObjectName("MidiOut1");
   WaitTimer = new QTimer(this);
   WaitTimer->setObjectName("WaitTimer");

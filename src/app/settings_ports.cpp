@@ -142,7 +142,6 @@ void TForm1::UpdateButtonStatus() {
   MIDIInComboBox->setEnabled(st.portListsEnabled);
   MIDIOutComboBox->setEnabled(st.portListsEnabled);
   RescanPorts->setEnabled(st.portListsEnabled && !TransferInProgress());
-  UpdateUploadProgress();
 }
 
 QString TForm1::SaveDialogFolder() const { return SysexSaveDialog.InitialDir; }
