@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/bank_as_shown.h"
 #include "bank/bank_diff.h"
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
@@ -17,7 +18,7 @@
 namespace {
 
 std::string ExportText(const bank::BankImage& image) {
-  return bank::FormatTextExport(bank::ExportValuesFromImage(image, "Release : fuzz", "today"));
+  return bank::FormatTextExport(bank::ExportValuesFromImage(bank::BankAsShown(image), "Release : fuzz", "today"));
 }
 
 }  // namespace
