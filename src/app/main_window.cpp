@@ -12,6 +12,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "platform/midi_ports.h"
+#include "platform/typed_values.h"
 
 TForm1* Form1 = nullptr;
 TZezozEriv* ZezozEriv = nullptr;
@@ -36,6 +37,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 TForm1::~TForm1() {
+  // Typing left open is taken over while the window is whole; the field would otherwise do it
+  // when it loses the focus during the teardown, and run its handler on a half-destroyed window.
+  CommitTypedValue(this);
   if (Form1 == this) Form1 = nullptr;
 }
 
