@@ -10,20 +10,20 @@
 #include <QUrl>
 
 #include "Unit1.h"
-#include "Unit2.h"
 #include "platform/midi_ports.h"
 #include "platform/typed_values.h"
+#include "window_placement.h"
 
 TForm1* Form1 = nullptr;
-TZezozEriv* ZezozEriv = nullptr;
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   Form1 = this;
   setObjectName("Form1");
   setFixedSize(578, 455);
-  MidiIn1 = new TMidiIn(this);
+  const MidiPortFactory::Ports made = (ports ? *ports : SystemMidiPorts()).Make(this);
+  MidiIn1 = made.in;
   MidiIn1->setObjectName("MidiIn1");
-  MidiOut1 = new TMidiOut(this);
+  MidiOut1 = made.out;
   MidiOut1->setObjectName("MidiOut1");
   WaitTimer = new QTimer(this);
   WaitTimer->setObjectName("WaitTimer");
@@ -34,6 +34,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   WireIncomingAndKeys();
   FormCreate();
   StartEditTracking();
+  Placement = std::make_shared<WindowPlacement>(this);
+  Placement->Restore();
 }
 
 TForm1::~TForm1() {
@@ -92,12 +94,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
   FormClose();
   event->accept();
   // Closing the main window ends the program, also while the virtual box is open.
-  if (ZezozEriv) ZezozEriv->hide();
+  HideVirtualBox();
 }
 
 void TForm1::FormClose() {
   CancelTransfer();
   SaveRegistry();
+  if (Placement) Placement->Save();
 }
 
 void TForm1::WriteMsg(const std::string& text) { WriteMsgs({text}); }

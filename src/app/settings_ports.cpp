@@ -1,6 +1,9 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -12,13 +15,23 @@
 
 #include "Unit1.h"
 #include "port_choice.h"
+#include "settings_key.h"
 #include "platform/midi_ports.h"
 #include "platform/spin_edit.h"
 #include "transfer/transfer_status.h"
 
 namespace {
 
-QSettings Store() { return QSettings("Knobrig", "vKnobrig64E"); }
+QSettings Store() { return SettingsKey(); }
+
+// The store writes its file only once it holds a value; the key exists from the first start on.
+void CreateStoreIfMissing(const QSettings& s) {
+  const QString file = s.fileName();
+  if (QFileInfo::exists(file)) return;
+  QFile created(file);
+  if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !created.open(QIODevice::Append))
+    std::fprintf(stderr, "Settings could not be created at %s\n", qPrintable(file));
+}
 
 // A stored number; `fallback` when the value is absent, empty or not a number.
 int StoredNumber(const QSettings& s, const char* key, int fallback) {
@@ -60,6 +73,7 @@ void FollowList(QComboBox* list, Port* port) {
 
 void TForm1::RestoreRegistry() {
   QSettings s = Store();
+  CreateStoreIfMissing(s);
   SelectStoredPort(MIDIInComboBox, StoredNumber(s, "MIDI_IN_PORT", 0), MidiIn1->NumDevs());
   SelectStoredPort(MIDIOutComboBox, StoredNumber(s, "MIDI_OUT_PORT", 0), MidiOut1->NumDevs());
   // Numbers change when devices come and go; a name that is still there wins.
@@ -128,7 +142,6 @@ void TForm1::UpdateButtonStatus() {
   MIDIInComboBox->setEnabled(st.portListsEnabled);
   MIDIOutComboBox->setEnabled(st.portListsEnabled);
   RescanPorts->setEnabled(st.portListsEnabled && !TransferInProgress());
-  UpdateUploadProgress();
 }
 
 QString TForm1::SaveDialogFolder() const { return SysexSaveDialog.InitialDir; }

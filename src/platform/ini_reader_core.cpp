@@ -26,7 +26,8 @@ bool SameName(std::string_view a, std::string_view b) {
 std::vector<Entry> ReadSection(std::string_view text, std::string_view section) {
   std::vector<Entry> entries;
   bool inside = false;
-  size_t pos = 0;
+  // Editors that save "UTF-8 with BOM" put EF BB BF before the first section name.
+  size_t pos = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();

@@ -14,6 +14,7 @@ struct Entry {
 // The entries of one section, in file order. Section names match without regard to case; a
 // section that appears twice contributes both runs of entries. Lines starting with ';' or '#' are
 // comments; blanks around keys and values are cut; a value in matching double quotes loses them.
+// A leading UTF-8 byte-order mark is skipped.
 std::vector<Entry> ReadSection(std::string_view text, std::string_view section);
 
 }  // namespace ini

@@ -1,5 +1,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -14,7 +16,10 @@ class SettingsTest : public QObject {
 
  private slots:
   void firstStart() {
-    StoreSettings({});
+    // No stored key at all: not even the store's folder.
+    const QString storeFile = ProgramSettings().fileName();
+    QDir(QFileInfo(storeFile).absolutePath()).removeRecursively();
+    QVERIFY(!QFileInfo::exists(storeFile));
     TestWindows w;
     TForm1& f = *w.form;
     QCOMPARE(f.MIDIInComboBox->currentIndex(), 0);
@@ -32,6 +37,10 @@ class SettingsTest : public QObject {
     QCOMPARE(f.PatternNumber->value(), 1);
     QCOMPARE(f.SaveDialogFolder(), QCoreApplication::applicationDirPath());
     QCOMPARE(f.OpenDialogFolder(), QCoreApplication::applicationDirPath());
+    // The key exists from the start, before any close writes it.
+    QVERIFY(QFileInfo(storeFile).isFile());
+    QVERIFY(ProgramSettings().allKeys().isEmpty());
+    QCOMPARE(ProgramSettings().status(), QSettings::NoError);
   }
 
   void storedValues_data() {

@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDialogButtonBox>
@@ -18,6 +17,7 @@
 #include "platform/spin_edit.h"
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
+#include "support/disk_limits.h"
 #include "support/editor_driver.h"
 #include "support/file_test_helpers.h"
 #include "support/test_windows.h"
@@ -46,11 +46,6 @@ QByteArray Encoded(const bank::BankImage& im) {
   std::vector<std::string> log;
   bank::EncodeDump(im, *buf, log);
   return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
-}
-
-bool IsCharDevice(const char* path) {
-  struct stat st {};
-  return stat(path, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 }  // namespace
@@ -308,32 +303,55 @@ class SysexFilesTest : public QObject {
   void failedStoreLosesNothing_data() {
     QTest::addColumn<QString>("where");
     QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("reason");  // empty: the system's own
     for (int filter : {1, 2}) {
       const char* kind = filter == 1 ? "syx" : "ini";
-      QTest::newRow(qPrintable(QString("device full, %1").arg(kind))) << "device" << filter;
-      QTest::newRow(qPrintable(QString("read-only folder, %1").arg(kind))) << "readonly" << filter;
-      QTest::newRow(qPrintable(QString("folder is a file, %1").arg(kind))) << "notdir" << filter;
+      QTest::newRow(qPrintable(QString("device full, %1").arg(kind))) << "device" << filter << "No space left on device";
+      QTest::newRow(qPrintable(QString("read-only folder, %1").arg(kind))) << "readonly" << filter << "";
+      QTest::newRow(qPrintable(QString("folder is a file, %1").arg(kind))) << "notdir" << filter << "Not a directory";
+      QTest::newRow(qPrintable(QString("file-size limit, %1").arg(kind))) << "limit" << filter << "File too large";
+      QTest::newRow(qPrintable(QString("disk full, %1").arg(kind))) << "full" << filter << "No space left on device";
+      QTest::newRow(qPrintable(QString("pipe without reader, %1").arg(kind)))
+          << "pipe" << filter << "No such device or address";
     }
   }
 
   void failedStoreLosesNothing() {
     QFETCH(QString, where);
     QFETCH(int, filter);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString folder = dir.filePath("out");
     QVERIFY(QDir().mkdir(folder));
+    std::unique_ptr<SmallFileSystem> disk;
+    QStringList entries{"bank.syx"};
+    if (where == "full") {
+      // The first 4 KiB fit, the rest of the file does not.
+      disk = std::make_unique<SmallFileSystem>(folder.toStdString(), 16);
+      if (!disk->active()) QSKIP("cannot mount a small file system here");
+      entries << "filler";
+    }
     const QString existing = folder + "/bank.syx";
     QVERIFY(WriteBytes(existing, "old bank"));
+    if (disk) QVERIFY(disk->fill("filler", 4));
     QString path = existing;
     std::unique_ptr<ReadOnlyFolder> lock;
+    std::unique_ptr<FileSizeLimit> limit;
     if (where == "device") {
-      if (!IsCharDevice("/dev/full")) QSKIP("no /dev/full here");
+      if (!DevFullIsDevice()) QSKIP("no /dev/full here");
       path = "/dev/full";
     } else if (where == "readonly") {
       lock = std::make_unique<ReadOnlyFolder>(folder);
       if (!lock->active()) QSKIP("cannot make a folder read-only here");
-    } else {
+    } else if (where == "notdir") {
       path = existing + "/bank.syx";
+    } else if (where == "limit") {
+      limit = std::make_unique<FileSizeLimit>(3072);
+      QVERIFY(limit->active());
+    } else if (where == "pipe") {
+      path = folder + "/pipe";
+      QCOMPARE(mkfifo(path.toLocal8Bit().constData(), 0644), 0);
+      entries << "pipe";
     }
 
     TestWindows w;
@@ -344,17 +362,17 @@ class SysexFilesTest : public QObject {
     f.StoreSysexClick();
     QCOMPARE(err.text(), QString("Cannot open output file.\n"));
     lock.reset();
+    limit.reset();
 
     const QStringList log = LogLines(f);
     QCOMPARE(log.size(), 1);
     QVERIFY2(log[0].startsWith("ERROR: '" + path + "' not saved: "), qPrintable(log[0]));
-    if (where == "device" && !IsCharDevice("/dev/full")) {
-      // Renamed over by a file: put the device back before failing.
-      if (geteuid() == 0 && unlink("/dev/full") == 0) mknod("/dev/full", S_IFCHR | 0666, makedev(1, 7));
-      QFAIL("/dev/full was replaced by a file");
-    }
+    if (!reason.isEmpty()) QCOMPARE(log[0], "ERROR: '" + path + "' not saved: " + reason);
+    if (where == "device" && PutBackDevFullIfReplaced()) QFAIL("/dev/full was replaced by a file");
     QCOMPARE(ReadFileBytes(existing), QByteArray("old bank"));
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"bank.syx"});
+    QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    found.sort();
+    QCOMPARE(found, entries);
   }
 };
 

@@ -32,6 +32,23 @@ TEST(IniReader, KeysInFileOrderWithItsRules) {
   EXPECT_TRUE(ini::ReadSection("", "POTPRESETS").empty());
 }
 
+// Saved "UTF-8 with BOM": the mark before line 1 must not hide the first section.
+TEST(IniReader, SkipsALeadingByteOrderMark) {
+  const std::string bom = "\xEF\xBB\xBF";
+  for (const std::string& eol : {std::string("\n"), std::string("\r\n")}) {
+    const std::string text = bom + "[POTPRESETS]" + eol + "B007007F=CC 7: Volume" + eol + "[BUTTONPRESETS]" + eol +
+                             "903C7F=Note" + eol;
+    const auto pots = ini::ReadSection(text, "POTPRESETS");
+    ASSERT_EQ(pots.size(), 1u);
+    EXPECT_EQ(pots[0].key, "B007007F");
+    EXPECT_EQ(pots[0].value, "CC 7: Volume");
+    EXPECT_EQ(ini::ReadSection(text, "BUTTONPRESETS").size(), 1u);
+  }
+  EXPECT_TRUE(ini::ReadSection(bom, "POTPRESETS").empty());
+  // Only a mark at the very start is one: further on, the bytes belong to the line.
+  EXPECT_TRUE(ini::ReadSection("[BUTTONPRESETS]\n" + bom + "[POTPRESETS]\nB0=x\n", "POTPRESETS").empty());
+}
+
 TEST(PresetCodes, HexReadAsAnUnsignedNumber) {
   struct Case { const char* code; std::optional<uint32_t> value; };
   const Case cases[] = {

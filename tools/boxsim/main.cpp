@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "bank/dump_codec.h"
+#include "bank_setup.h"
 #include "box_core.h"
 #include "platform/jack_probe_core.h"
 
@@ -30,6 +31,9 @@ const char* const kUsage =
     "  --name NAME          client name in the patchbay (default \"Knobrig64E Box\")\n"
     "  --api jack|alsa      MIDI system (default: JACK when its server runs, else ALSA)\n"
     "  --load N:FILE        bank N (1..64) starts as the bank in the .syx FILE\n"
+    "  --load-folder DIR    every \"NN ...syx\" file of DIR (a backup) starts as bank NN\n"
+    "  --bank-names[=PREFIX]\n"
+    "                       name the banks \"Bank 01\" .. \"Bank 64\" (\"PREFIX 01\" .. with PREFIX)\n"
     "  --store DIR          write every bank uploaded to the box as DIR/bank-NN.syx\n"
     "  --timestamps         begin each line with the monotonic clock in microseconds\n"
     "faults in what the box sends (block numbers 0..15):\n"
@@ -124,6 +128,8 @@ int main(int argc, char** argv) {
   std::string api;
   std::string storeDir;
   std::vector<std::string> loads;
+  std::vector<std::string> loadFolders;
+  std::string bankNames;  // prefix; empty: the banks keep their names
   boxsim::Faults faults;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -146,6 +152,10 @@ int main(int argc, char** argv) {
       api = v, ++i;
     } else if (a == "--load" && v) {
       loads.push_back(v), ++i;
+    } else if (a == "--load-folder" && v) {
+      loadFolders.push_back(v), ++i;
+    } else if (a == "--bank-names" || (a.rfind("--bank-names=", 0) == 0 && a.size() > 13)) {
+      bankNames = a == "--bank-names" ? "Bank" : a.substr(13);
     } else if (a == "--store" && v) {
       storeDir = v, ++i;
     } else if (a == "--timestamps") {
@@ -169,6 +179,15 @@ int main(int argc, char** argv) {
   }
 
   boxsim::Box box(deviceId, faults);
+  // Names first, so that banks loaded from files keep theirs.
+  if (!bankNames.empty()) boxsim::NameBanks(box, bankNames);
+  for (const std::string& folder : loadFolders) {
+    std::string error;
+    if (!boxsim::LoadBankFolder(box, folder, error)) {
+      std::fprintf(stderr, "knobrig64e-boxsim: %s\n", error.c_str());
+      return 2;
+    }
+  }
   for (const std::string& load : loads) {
     if (!LoadBank(load, box)) {
       std::fprintf(stderr, "knobrig64e-boxsim: cannot load %s (want N:FILE, N 1..64)\n", load.c_str());

@@ -1,0 +1,69 @@
+// The simulator's banks told apart by name, or loaded from a backup folder, as the command-line
+// tool fetches them over the JACK server that scripts/test starts.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "bank/default_bank.h"
+#include "bank/dump_codec.h"
+#include "support/midi_peers.h"
+#include "support/program_runner.h"
+
+namespace {
+
+std::string ReceivedBankName(const QString& boxName, int bank, const QString& out) {
+  const ProgramRun r = RunProgram(KNOBRIG_CLI, {"receive", "--port", boxName, "--bank", QString::number(bank), "-o", out});
+  if (r.exitCode != 0) return "exit " + std::to_string(r.exitCode);
+  QFile file(out);
+  if (!file.open(QIODevice::ReadOnly)) return "no file";
+  const QByteArray bytes = file.readAll();
+  bank::BankImage image;
+  if (!bank::DecodeDump(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), image)
+           .accepted) {
+    return "no bank";
+  }
+  return image.bankName();
+}
+
+}  // namespace
+
+class BoxsimBanksTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+ private slots:
+  void initTestCase() {
+    if (qEnvironmentVariableIsEmpty("JACK_DEFAULT_SERVER")) QSKIP("needs the JACK server of scripts/test");
+  }
+
+  void bankNamesCarryTheirNumber() {
+    BoxSim box({"--bank-names=Live"});
+    QVERIFY(box.Started());
+    QCOMPARE(ReceivedBankName(box.Name(), 5, dir_.filePath("5.syx")), std::string("Live 05"));
+    QCOMPARE(ReceivedBankName(box.Name(), 64, dir_.filePath("64.syx")), std::string("Live 64"));
+  }
+
+  void folderOfNumberedFilesIsLoaded() {
+    const QString folder = dir_.filePath("backup");
+    QDir().mkpath(folder);
+    bank::BankImage im = bank::DefaultBankImage();
+    im.setBankName("From Folder");
+    auto dump = std::make_unique<bank::SysexBuffer>();
+    std::vector<std::string> log;
+    bank::EncodeDump(im, *dump, log);
+    QFile file(folder + "/12 - From Folder.syx");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(dump->data.data()), dump->byteCount);
+    file.close();
+
+    BoxSim box({"--bank-names", "--load-folder", folder});
+    QVERIFY(box.Started());
+    QCOMPARE(ReceivedBankName(box.Name(), 12, dir_.filePath("12.syx")), std::string("From Folder"));
+    QCOMPARE(ReceivedBankName(box.Name(), 11, dir_.filePath("11.syx")), std::string("Bank 11"));
+  }
+};
+
+QTEST_MAIN(BoxsimBanksTest)
+#include "boxsim_banks_test.moc"

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bank/bank_diff.h"
+#include "bank/default_bank.h"
+#include "bank/dump_codec.h"
+#include "library/backup_names.h"
+#include "library/diff_target.h"
+#include "library/library_entry.h"
+
+namespace fs = std::filesystem;
+using library::DiffTarget;
+
+TEST(BackupNames, CleanedNames) {
+  struct Case {
+    std::string name, file;
+  };
+  const std::vector<Case> cases = {
+      {"Sample Bank", "01 - Sample Bank.syx"},
+      {"Live/Set 2", "01 - Live-Set 2.syx"},
+      {"a\\b:c*d?e\"f<g>h|i", "01 - a-b-c-d-e-f-g-h-i.syx"},
+      {std::string("Lead\0Pad", 8), "01 - Lead.syx"},
+      {"Tab\there\x7f", "01 - Tab-here-.syx"},
+      {".hidden", "01 - hidden.syx"},
+      {"  ..Pads.. ", "01 - Pads.syx"},
+      {"Bass   ", "01 - Bass.syx"},
+      {"", "01 - Unnamed.syx"},
+      {"   ", "01 - Unnamed.syx"},
+      {"..", "01 - Unnamed.syx"},
+      {"/", "01 - Unnamed.syx"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(library::BackupFileName(1, c.name), c.file) << c.name;
+}
+
+TEST(BackupNames, TwoDigitBankNumbersReadBack) {
+  EXPECT_EQ(library::BackupFileName(7, "Live"), "07 - Live.syx");
+  EXPECT_EQ(library::BackupFileName(64, "Live"), "64 - Live.syx");
+  for (int bank = 1; bank <= library::kBankCount; ++bank) {
+    EXPECT_EQ(library::BankOfFileName(library::BackupFileName(bank, "x/y")), bank);
+  }
+}
+
+TEST(BackupNames, BankOfFileName) {
+  struct Case {
+    const char* name;
+    int bank;
+  };
+  const std::vector<Case> cases = {
+      {"07 - Live.syx", 7}, {"64 x.SYX", 64}, {"01.syx", 1},  {"12_lead.Syx", 12},
+      {"00 - x.syx", 0},    {"65 - x.syx", 0}, {"7 - x.syx", 0}, {"123 - x.syx", 0},
+      {"07 - Live.ini", 0}, {"07 - Live.syx.part", 0}, {"Live 07.syx", 0}, {".syx", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(library::BankOfFileName(c.name), c.bank) << c.name;
+}
+
+namespace {
+
+class LibraryFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("library_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string Dump(const std::string& bankName) {
+    bank::BankImage im = bank::DefaultBankImage();
+    im.setBankName(bankName);
+    auto dump = std::make_unique<bank::SysexBuffer>();
+    std::vector<std::string> log;
+    bank::EncodeDump(im, *dump, log);
+    return std::string(reinterpret_cast<const char*>(dump->data.data()), static_cast<size_t>(dump->byteCount));
+  }
+
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(LibraryFolder, ListsSyxFilesByBankWithTheirNames) {
+  Write("10 - Pads.syx", Dump("Pads"));
+  Write("02 - Lead.SYX", Dump("Lead"));
+  Write("zz other.syx", Dump("Other"));
+  Write("broken.syx", Dump("x").substr(0, 1000));
+  Write("notes.txt", "not a bank");
+  fs::create_directory(dir_ / "05 - folder.syx");
+
+  const auto entries = library::ListLibraryFolder(dir_.string());
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].fileName, "02 - Lead.SYX");
+  EXPECT_EQ(entries[0].bank, 2);
+  EXPECT_EQ(entries[0].bankName, "Lead");
+  EXPECT_EQ(entries[1].bank, 10);
+  EXPECT_EQ(entries[2].fileName, "broken.syx");
+  EXPECT_FALSE(entries[2].valid);
+  EXPECT_EQ(entries[3].bankName, "Other");
+
+  EXPECT_EQ(library::EntrySummary(entries[1]), "10 - Pads.syx: Bank 10 \"Pads\": 16 blocks, 4240 bytes, Knobrig64E format");
+  EXPECT_EQ(library::EntrySummary(entries[2]).rfind("broken.syx: No bank number, 1000 bytes, no valid bank (ERROR: ", 0), 0u)
+      << library::EntrySummary(entries[2]);
+}
+
+TEST_F(LibraryFolder, MissingFolderListsNothing) {
+  EXPECT_TRUE(library::ListLibraryFolder((dir_ / "gone").string()).empty());
+}
+
+TEST(DiffTarget, EveryDiffLineLeadsToItsPage) {
+  using Page = DiffTarget::Page;
+  struct Case {
+    const char* what;
+    void (*change)(bank::BankImage&);
+    Page page;
+    int number, entry;
+    const char* field;
+  };
+  const std::vector<Case> cases = {
+      {"encoder max", [](bank::BankImage& im) { im.encoder(20, bank::kEncMax) = 0x40; }, Page::Encoders, 20, 0, "Max"},
+      {"encoder label", [](bank::BankImage& im) { im.setLabelText(127, "Cut"); }, Page::Encoders, 127, 0, "Label"},
+      {"button mode", [](bank::BankImage& im) { im.button(63, bank::kButtMode) = 2; }, Page::Buttons, 63, 0, "Mode"},
+      {"bank name", [](bank::BankImage& im) { im.setBankName("Live"); }, Page::BoxConfig, 0, 0, "Bank name"},
+      {"shift register", [](bank::BankImage& im) { im.at(bank::SroutMapOffset(3)) = 9; }, Page::BoxConfig, 0, 0, "DOUT SR #3"},
+      {"led pattern", [](bank::BankImage& im) { im.at(0x400 + 128 * 2 + 4 * 5) ^= 1; }, Page::BoxConfig, 2, 5, "LED Pattern"},
+      {"reserved byte", [](bank::BankImage& im) { im.at(0x700) = 1; }, Page::BoxConfig, 0, 0, ""},
+      {"unshown flag bit", [](bank::BankImage& im) { im.at(0x692) |= 2; }, Page::BoxConfig, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    bank::BankImage other = bank::DefaultBankImage();
+    c.change(other);
+    const auto lines = bank::DiffBanks(bank::DefaultBankImage(), other);
+    ASSERT_EQ(lines.size(), 1u) << c.what;
+    const DiffTarget t = library::TargetOfDiffLine(lines[0]);
+    EXPECT_EQ(t.page, c.page) << c.what << ": " << lines[0];
+    EXPECT_EQ(t.number, c.number) << c.what;
+    EXPECT_EQ(t.entry, c.entry) << c.what;
+    EXPECT_EQ(t.field, c.field) << c.what;
+  }
+  // Raw bytes of a region follow its entry, should a field ever leave them unexplained.
+  EXPECT_EQ(library::TargetOfDiffLine("Byte 0x812: 41 -> 42").number, 1);
+  EXPECT_EQ(library::TargetOfDiffLine("Byte 0x20D: 00 -> 01").page, Page::Buttons);
+  EXPECT_EQ(library::TargetOfDiffLine("Byte 0x20D: 00 -> 01").number, 3);
+  EXPECT_EQ(library::TargetOfDiffLine("").page, Page::None);
+}
