@@ -197,7 +197,13 @@ class SysexFilesTest : public QObject {
       d->selectNameFilter(ini);
       emit d->filterSelected(ini);
       QCOMPARE(d->defaultSuffix(), QString("ini"));
-      d->selectFile("mybank");
+      // Typed as a user types it: selectFile() leaves the name field alone once it has the focus,
+      // which the dialog gets at some point after it is shown.
+      auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name);
+      name->selectAll();
+      QTest::keyClicks(name, "mybank");
+      QCOMPARE(name->text(), QString("mybank"));
       static_cast<QDialog*>(d)->accept();  // the file dialog's own accept checks the name
     });
     QTest::mouseClick(f.StoreSysex, Qt::LeftButton);
