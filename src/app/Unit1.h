@@ -409,6 +409,9 @@ class TForm1 : public QWidget {
   QProgressBar* UploadProgress = nullptr;
   void BuildUploadProgress();
   void UpdateUploadProgress();
+  // The bank library: its page, drag and drop, recent files, compare (app/bank_library.cpp).
+  class BankLibrary* Library = nullptr;
+  void BuildLibrary();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

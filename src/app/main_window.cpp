@@ -59,6 +59,7 @@ void TForm1::BuildPages() {
   BuildButtonPage();
   BuildHelpPage();
   BuildUndoControls();
+  BuildLibrary();
 }
 
 void TForm1::FormCreate() {
