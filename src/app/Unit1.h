@@ -326,6 +326,7 @@ class TForm1 : public QWidget {
   bool SuppressSend = false;           // knob changes send nothing while true
   int ButtonState[64] = {};            // 1 = on
   void ShowZezozErivClick();
+  void HideVirtualBox();               // closing the main window ends the program
   void GenerateVirtualBox();
   void GenerateKnobs();
   void GenerateButtons();
@@ -338,7 +339,7 @@ class TForm1 : public QWidget {
   TKnob* TestKnob = nullptr;
   void BuildVirtualBoxEntry();
   void TestKnobChange(TKnob* Sender);
-  // Control events to MIDI (virtualbox/control_events.cpp).
+  // Control events to MIDI (virtualbox/controls_to_midi.cpp).
   void KnobChange(TKnob* Sender);
   void EncoderMoved(int i, int v);
   void KnobEdit(TKnob* Sender, Qt::MouseButton Button);

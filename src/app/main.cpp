@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "Unit1.h"
-#include "Unit2.h"
+#include "virtualbox/Unit2.h"
 
 namespace {
 

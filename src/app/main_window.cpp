@@ -10,11 +10,9 @@
 #include <QUrl>
 
 #include "Unit1.h"
-#include "Unit2.h"
 #include "platform/midi_ports.h"
 
 TForm1* Form1 = nullptr;
-TZezozEriv* ZezozEriv = nullptr;
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Form1 = this;
@@ -89,7 +87,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   FormClose();
   event->accept();
   // Closing the main window ends the program, also while the virtual box is open.
-  if (ZezozEriv) ZezozEriv->hide();
+  HideVirtualBox();
 }
 
 void TForm1::FormClose() {

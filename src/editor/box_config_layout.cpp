@@ -10,7 +10,7 @@
 #include "page_layout.h"
 #include "page_widgets.h"
 #include "platform/combo_box.h"
-#include "platform/control_events.h"
+#include "platform/change_signals.h"
 #include "platform/spin_edit.h"
 
 namespace {

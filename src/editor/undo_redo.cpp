@@ -12,10 +12,10 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/Unit2.h"
 #include "app/edit_tracking.h"
 #include "app/module_state.h"
 #include "platform/combo_box.h"
+#include "virtualbox/Unit2.h"
 
 namespace {
 

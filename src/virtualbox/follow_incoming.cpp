@@ -1,11 +1,11 @@
 #include <QCheckBox>
 
 #include "app/Unit1.h"
-#include "app/Unit2.h"
 #include "app/module_state.h"
-#include "emulation/control_events.h"
+#include "emulation/control_messages.h"
 #include "emulation/incoming.h"
 #include "platform/knob.h"
+#include "virtualbox/Unit2.h"
 
 // Only the first 16 knobs follow, also when the window shows 64; every matching knob moves, the
 // lowest first.

@@ -2,12 +2,12 @@
 #include <QPushButton>
 
 #include "app/Unit1.h"
-#include "app/Unit2.h"
 #include "app/module_state.h"
-#include "emulation/control_events.h"
+#include "emulation/control_messages.h"
 #include "emulation/lcd_screens.h"
 #include "platform/lcd_label.h"
 #include "platform/panel.h"
+#include "virtualbox/Unit2.h"
 
 namespace {
 

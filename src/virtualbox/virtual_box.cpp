@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "app/Unit1.h"
-#include "app/Unit2.h"
 #include "app/module_state.h"
-#include "emulation/control_events.h"
+#include "emulation/control_messages.h"
 #include "emulation/layout.h"
 #include "platform/knob.h"
 #include "platform/lcd_label.h"
 #include "platform/pad_button.h"
 #include "platform/panel.h"
+#include "virtualbox/Unit2.h"
 
 namespace {
 
@@ -45,6 +45,10 @@ void TForm1::ShowZezozErivClick() {
   ZezozEriv->raise();
   ZezozEriv->activateWindow();
   ShowInitializedScreen();
+}
+
+void TForm1::HideVirtualBox() {
+  if (ZezozEriv) ZezozEriv->hide();
 }
 
 void TForm1::RebuildVirtualBox() {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "virtualbox/Unit2.h"
 
 // The two windows of a run, created as the program creates them.
 struct TestWindows {

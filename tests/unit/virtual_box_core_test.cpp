@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bank/default_bank.h"
-#include "emulation/control_events.h"
+#include "emulation/control_messages.h"
 #include "emulation/layout.h"
 #include "emulation/lcd_screens.h"
 #include "platform/hd44780_font.h"

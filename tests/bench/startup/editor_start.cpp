@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "virtualbox/Unit2.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

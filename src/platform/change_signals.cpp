@@ -1,4 +1,4 @@
-#include "control_events.h"
+#include "change_signals.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

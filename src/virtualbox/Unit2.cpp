@@ -9,6 +9,8 @@
 #include "platform/lcd_label.h"
 #include "platform/panel.h"
 
+TZezozEriv* ZezozEriv = nullptr;
+
 namespace {
 constexpr int kDesignedTag = -1;
 constexpr int kLcdTag = -10;

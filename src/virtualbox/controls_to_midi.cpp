@@ -3,7 +3,7 @@
 
 #include "app/Unit1.h"
 #include "app/module_state.h"
-#include "emulation/control_events.h"
+#include "emulation/control_messages.h"
 #include "emulation/lcd_screens.h"
 #include "platform/knob.h"
 #include "platform/midi_ports.h"

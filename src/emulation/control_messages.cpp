@@ -1,4 +1,4 @@
-#include "control_events.h"
+#include "control_messages.h"
 
 #include "layout.h"
 
