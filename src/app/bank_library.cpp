@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "Unit1.h"
@@ -37,6 +38,24 @@ constexpr int kPathRole = Qt::UserRole;  // an entry's full path
 QString Quoted(const QString& path) { return "'" + QFileInfo(path).fileName() + "'"; }
 
 bool IsSyxFile(const QString& path) { return path.endsWith(".syx", Qt::CaseInsensitive); }
+
+// A bank as the editor would hold it once taken over: the box-wide options as the "Box Config"
+// page shows them (spin fields clamp), so that a bank compared with itself shows no difference.
+bank::BankImage AsTakenOver(const bank::BankImage& image) {
+  bank::GlobalOptions g;
+  g.mergerMode = image.mergerMode();
+  g.touchsensorMode = std::clamp(image.touchsensorMode(), 0, 2);
+  g.sendPCOnBankChange = image.at(bank::kBankChangeFlags) & 1;
+  g.receivePCForBankChange = image.at(bank::kBankChangeFlags) & 2;
+  g.snapShotAtPowerOn = image.at(bank::kSnapshotFlags) & 1;
+  g.autoSnapshot = image.at(bank::kSnapshotFlags) & 4;
+  g.globalMidiChannel = std::clamp(image.globalMidiChannel(), 0, 16);
+  g.touchsensorSensitivity = std::clamp(image.touchsensorSensitivity(), 1, 32);
+  g.morphBank = std::clamp(image.morphBank(), 1, 64);
+  bank::BankImage shown = image;
+  bank::RewriteGlobalSettings(shown, g);
+  return shown;
+}
 
 }  // namespace
 
@@ -211,8 +230,16 @@ void BankLibrary::ShowSelectedSummary() {
                                                  : "No .syx files in this folder.");
     return;
   }
-  summary_->setText(item->data(1, kPathRole).toString() + "\nModified " +
-                    QFileInfo(item->data(0, kPathRole).toString()).lastModified().toString("yyyy-MM-dd hh:mm:ss"));
+  const QFileInfo file(item->data(0, kPathRole).toString());
+  QString text = item->data(1, kPathRole).toString() + "\nModified " + file.lastModified().toString("yyyy-MM-dd hh:mm:ss");
+  // Read again: the shown bank may have changed since the list was made.
+  const library::LibraryEntry e = library::ReadLibraryEntry(file.absolutePath().toStdString(), file.fileName().toStdString());
+  if (e.valid) {
+    const size_t n = bank::DiffBanks(form_.BankAsStored(), AsTakenOver(e.image)).size();
+    text += n == 0 ? QString(", the same as the shown bank")
+                   : QString(", %1 %2 from the shown bank").arg(n).arg(n == 1 ? "difference" : "differences");
+  }
+  summary_->setText(text);
 }
 
 void BankLibrary::OpenSelectedEntry() {
@@ -307,7 +334,7 @@ void BankLibrary::CompareWithReceivedBank() {
 void BankLibrary::Compare(const QString& source, const bank::BankImage& other) {
   if (!compare_->isVisible()) compare_->move(form_.frameGeometry().topRight() + QPoint(8, 0));
   compare_->setWindowTitle("Compare with " + source);
-  compare_->ShowDifferences(source, bank::DiffBanks(form_.BankAsStored(), other));
+  compare_->ShowDifferences(source, bank::DiffBanks(form_.BankAsStored(), AsTakenOver(other)));
 }
 
 void BankLibrary::CompareRefused(const QString& source, const QString& why) {

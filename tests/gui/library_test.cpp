@@ -133,6 +133,7 @@ class LibraryTest : public QObject {
     ClickRow(List(f), 0);
     QVERIFY2(Summary(f).startsWith("02 - Lead.syx: Bank 2 \"Lead\": 16 blocks, 4240 bytes, Knobrig64E format\nModified "),
              qPrintable(Summary(f)));
+    QVERIFY2(Summary(f).endsWith(", 1 difference from the shown bank"), qPrintable(Summary(f)));
 
     // Written as a backup writes: beside the target, then renamed.
     WriteBank(dir.filePath("01 - Bass.syx.part"), Named("Bass"));
@@ -272,11 +273,11 @@ class LibraryTest : public QObject {
     f.Library->CompareWithFile(file);
     BankCompareWindow* c = f.Library->CompareWindow();
     QVERIFY(c->isVisible());
-    const std::vector<std::string> expected = bank::DiffBanks(f.BankAsStored(), other);
-    QCOMPARE(static_cast<size_t>(c->Lines->count()), expected.size());
-    for (int i = 0; i < c->Lines->count(); ++i) qDebug() << c->Lines->item(i)->text();
-    QCOMPARE(c->Lines->count(), 4);
-    for (int i = 0; i < c->Lines->count(); ++i) QCOMPARE(c->Lines->item(i)->text().toStdString(), expected[i]);
+    // The file's morph bank 0 shows as 1, as the editor shows it once opened: not a difference.
+    QStringList lines;
+    for (int i = 0; i < c->Lines->count(); ++i) lines << c->Lines->item(i)->text();
+    QCOMPARE(lines, (QStringList{"Bank name: \"Sample Bank\" -> \"Live\"", "Encoder 2.5 Max: 7F -> 40",
+                                 "Button 10 Mode: ON/OFF -> TOGGLE", "LED Pattern #2 Entry #4: 003E -> 113E"}));
     QCOMPARE(c->Heading->text(), QString("4 differences between the shown bank and '07 - Live.syx' (shown -> other):"));
 
     auto click = [&](const QString& start) {
@@ -330,7 +331,6 @@ class LibraryTest : public QObject {
     EditBankName(f, "Edited");
     f.Library->CompareWithReceivedBank();
     BankCompareWindow* c = f.Library->CompareWindow();
-    for (int i = 0; i < c->Lines->count(); ++i) qDebug() << c->Lines->item(i)->text();
     QCOMPARE(c->Lines->count(), 1);
     QCOMPARE(c->Lines->item(0)->text(), QString("Bank name: \"Edited\" -> \"From Box\""));
     QCOMPARE(c->Heading->text(), QString("1 difference between the shown bank and the bank received from the box (shown -> other):"));
