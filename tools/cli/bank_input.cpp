@@ -7,6 +7,7 @@
 #include "bank/dump_codec.h"
 #include "bank/format.h"
 #include "bank/sysex_buffer.h"
+#include "bank/sysex_protocol.h"
 #include "bank/text_import.h"
 #include "file_io.h"
 
@@ -71,7 +72,7 @@ bool LoadBankFile(const std::string& path, LoadedBank& bank, std::string& error)
   std::string bytes;
   bool truncated = false;
   if (!ReadInput(path, syx ? bank::kSysexBufferCapacity : kTextLimit, bytes, truncated, error)) return false;
-  const bool text = ini || (!syx && (bytes.empty() || static_cast<uint8_t>(bytes[0]) != 0xF0));
+  const bool text = ini || (!syx && (bytes.empty() || static_cast<uint8_t>(bytes[0]) != sysex::kStart));
   if (text && truncated) {
     error = "'" + path + "' is too large for a bank text";
     return false;
