@@ -11,6 +11,8 @@
 
 #include "Unit1.h"
 #include "platform/midi_ports.h"
+#include "platform/typed_values.h"
+#include "window_placement.h"
 
 TForm1* Form1 = nullptr;
 
@@ -32,9 +34,14 @@ TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   WireIncomingAndKeys();
   FormCreate();
   StartEditTracking();
+  Placement = std::make_shared<WindowPlacement>(this);
+  Placement->Restore();
 }
 
 TForm1::~TForm1() {
+  // Typing left open is taken over while the window is whole; the field would otherwise do it
+  // when it loses the focus during the teardown, and run its handler on a half-destroyed window.
+  CommitTypedValue(this);
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -93,6 +100,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormClose() {
   CancelTransfer();
   SaveRegistry();
+  if (Placement) Placement->Save();
 }
 
 void TForm1::WriteMsg(const std::string& text) { WriteMsgs({text}); }
