@@ -12,20 +12,25 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
 class QToolButton;
 class TCSpinEdit;
 class TComboBox;
+class MidiPortFactory;
 class TMidiIn;
 class TMidiOut;
 class TZezozEriv;
+class UploadProgressBar;
+class WindowPlacement;
 
 namespace bank {
 struct BankImage;
 struct SysexBuffer;
+}
+namespace transfer {
+class Clock;
 }
 
 // The main window: every operation and handler of the program is a method of this class. Its
@@ -35,7 +40,8 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  // The ports come from `ports`; without one, from the machine's MIDI systems.
+  explicit TForm1(QWidget* parent = nullptr, MidiPortFactory* ports = nullptr);
   ~TForm1() override;
 
   // ---- Shell: start-up, pages, message log (app/main_window.cpp, app/transfer_page.cpp) ----
@@ -113,7 +119,7 @@ class TForm1 : public QWidget {
   void SetOpenDialogFolder(const QString& folder);
 
   // ---- SysEx files and text export (app/sysex_files.cpp, app/file_dialogs.cpp, app/output_file.cpp,
-  //      app/text_export.cpp) ----
+  //      app/export_ini_file.cpp) ----
   // A file dialog's settings; the dialog itself is made only while it runs.
   struct FileDialogState {
     QString Name;         // object name of the dialog
@@ -149,12 +155,9 @@ class TForm1 : public QWidget {
 
   // ---- SysEx transfer: sender, receiver, requests (app/transfer_*.cpp) ----
   void ConnectTransferHandlers();
-  void SendBankChangeRequest(int deviceType, int deviceId, int bank);
   void RequestSysexDumpClick();
-  void WaitMilliseconds(int milliseconds);
   void WaitTimerTimer();
   void SysexHeadTimerTimer();
-  void StartUploadBlocks();  // after the bank change wait of an upload
   int FindBlockEnd(bank::SysexBuffer& buffer, int start);
   void MidiIn1SysEx(const QByteArray& bytes);
   void BytesReceivedClick();
@@ -166,6 +169,8 @@ class TForm1 : public QWidget {
   bool UploadInProgress() const;
   struct TransferJob;  // where the transfer stands (app/transfer_job.h)
   std::shared_ptr<TransferJob> Transfer;
+  // The clock the transfers wait on; a steady clock unless a test gives its own.
+  void SetTransferClock(std::shared_ptr<const transfer::Clock> clock);
 
   // ---- Bank editor: form binding and actions (editor/form_binding.cpp) ----
   QObject* VKRIGActionList = nullptr;
@@ -182,6 +187,9 @@ class TForm1 : public QWidget {
   void UpdateButtPropsExecute();
   void UpdateLEDPatternsExecute();
   void SendSysexToKnobrigExecute();
+  // The bank as the editor shows it, as the next send, store or export writes it: the image with
+  // the box-wide options of the "Box Config" page.
+  bank::BankImage BankAsShown() const;
 
   // While true, the page's handlers update the page but write nothing into the bank image.
   bool PotRefreshing = false;
@@ -311,7 +319,8 @@ class TForm1 : public QWidget {
   void MidiIn1Short(int Status, int First, int Second);
   // PAGE UP / PAGE DOWN step through the encoders or buttons; true when the key is consumed.
   bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
-  void WireIncomingAndKeys();  // MidiIn1's short messages and the window's key preview
+  void WireIncomingAndKeys();  // MidiIn1's short messages, the key preview and the keyboard
+  class WindowKeyboard* Keyboard = nullptr;  // shortcuts, mnemonics, Tab order (app/window_keyboard.cpp)
 
   // ---- Virtual box (virtualbox/*.cpp) ----
   int KnobCount = 16;
@@ -366,8 +375,6 @@ class TForm1 : public QWidget {
   void SetKnobPosition(int i, int v);  // knob i of the visible window, as if turned by hand
 
   // ---- Comfort: unsaved edits, undo and redo (app/unsaved_edits.cpp, editor/undo_redo.cpp) ----
-  // The bank as storing or sending would write it: the image with the shown box-wide options.
-  bank::BankImage BankAsStored() const;
   bool BankModified();                    // differs from the bank last taken over, stored or sent
   void MarkBankSaved(const bank::BankImage& image);
   void UpdateModifiedMark();
@@ -393,7 +400,7 @@ class TForm1 : public QWidget {
   void UpdateUndoActions();
   struct EditTracking;                    // app/edit_tracking.h
   std::shared_ptr<EditTracking> Edits;
-  // The upload marks the bank as sent once its last block has left (app/upload_progress.cpp).
+  // The upload marks the bank as sent once its last block has left (app/transfer_sender.cpp).
   void BankSendStarted();                 // right after the encode
   void BankSendFinished();
   // Ports kept by name across runs and replugging (app/port_choice.cpp; the names are stored
@@ -406,10 +413,9 @@ class TForm1 : public QWidget {
   QString VanishedOutPort;
   // The device a port list stands for: the one it shows, else the one that vanished from it.
   QString WantedPortName(const QComboBox* list) const;
-  // Upload progress on the transfer page, shown only while a bank is sent.
-  QProgressBar* UploadProgress = nullptr;
-  void BuildUploadProgress();
-  void UpdateUploadProgress();
+  UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
+  // The window's position between runs (app/window_placement.cpp).
+  std::shared_ptr<WindowPlacement> Placement;
   // The bank library: its page, drag and drop, recent files, compare (app/bank_library.cpp).
   class BankLibrary* Library = nullptr;
   void BuildLibrary();

@@ -28,10 +28,9 @@
 #include "bank_compare.h"
 #include "library/library_entry.h"
 #include "library/recent_files.h"
+#include "settings_key.h"
 
 namespace {
-
-QSettings Store() { return QSettings("Knobrig", "vKnobrig64E"); }
 
 constexpr int kPathRole = Qt::UserRole;  // an entry's full path
 
@@ -63,7 +62,7 @@ void TForm1::BuildLibrary() { Library = new BankLibrary(*this); }
 
 BankLibrary::BankLibrary(TForm1& form) : QObject(&form), form_(form) {
   setObjectName("BankLibrary");
-  const QSettings s = Store();
+  const QSettings s = SettingsKey();
   for (int i = 1; i <= library::kRecentFileCount; ++i) {
     const QString path = s.value(QString("RECENT_FILE_%1").arg(i)).toString();
     if (!path.isEmpty()) recent_ << path;
@@ -284,7 +283,7 @@ void BankLibrary::FillRecentMenu() {
 }
 
 void BankLibrary::StoreSettings() const {
-  QSettings s = Store();
+  QSettings s = SettingsKey();
   s.setValue("LIBRARY_FOLDER", folder_);
   for (int i = 1; i <= library::kRecentFileCount; ++i) {
     const QString key = QString("RECENT_FILE_%1").arg(i);

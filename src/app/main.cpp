@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <csignal>
 #include <exception>
 
 #include "Unit1.h"
 #include "virtualbox/Unit2.h"
+#include "desktop_identity.h"
 
 namespace {
 
@@ -26,8 +28,11 @@ class Application : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit then fails the write, which the store reports, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   Application app(argc, argv);
   app.setApplicationName("Knobrig64E Editor");
+  SetDesktopIdentity();
   try {
     TForm1 form;
     ZezozEriv = new TZezozEriv;

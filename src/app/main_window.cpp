@@ -11,16 +11,19 @@
 
 #include "Unit1.h"
 #include "platform/midi_ports.h"
+#include "platform/typed_values.h"
+#include "window_placement.h"
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   Form1 = this;
   setObjectName("Form1");
   setFixedSize(578, 455);
-  MidiIn1 = new TMidiIn(this);
+  const MidiPortFactory::Ports made = (ports ? *ports : SystemMidiPorts()).Make(this);
+  MidiIn1 = made.in;
   MidiIn1->setObjectName("MidiIn1");
-  MidiOut1 = new TMidiOut(this);
+  MidiOut1 = made.out;
   MidiOut1->setObjectName("MidiOut1");
   WaitTimer = new QTimer(this);
   WaitTimer->setObjectName("WaitTimer");
@@ -31,9 +34,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   WireIncomingAndKeys();
   FormCreate();
   StartEditTracking();
+  Placement = std::make_shared<WindowPlacement>(this);
+  Placement->Restore();
 }
 
 TForm1::~TForm1() {
+  // Typing left open is taken over while the window is whole; the field would otherwise do it
+  // when it loses the focus during the teardown, and run its handler on a half-destroyed window.
+  CommitTypedValue(this);
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -93,6 +101,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormClose() {
   CancelTransfer();
   SaveRegistry();
+  if (Placement) Placement->Save();
 }
 
 void TForm1::WriteMsg(const std::string& text) { WriteMsgs({text}); }

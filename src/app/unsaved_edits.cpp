@@ -2,20 +2,13 @@
 #include <QPushButton>
 
 #include "edit_tracking.h"
-#include "editor/global_options.h"
 #include "module_state.h"
 
 // The box-wide options reach the image only when a store or send rewrites them; compared as
 // they will be written, a ticked option is an edit and a freshly loaded bank is none.
-bank::BankImage TForm1::BankAsStored() const {
-  bank::BankImage image = BankImage;
-  bank::RewriteGlobalSettings(image, editor::ShownGlobalOptions(*this));
-  return image;
-}
-
 bool TForm1::BankModified() {
   CheckBankEdits();
-  return Edits->tracker.modified(BankAsStored());
+  return Edits->tracker.modified(BankAsShown());
 }
 
 void TForm1::MarkBankSaved(const bank::BankImage& image) {
@@ -24,7 +17,7 @@ void TForm1::MarkBankSaved(const bank::BankImage& image) {
 }
 
 void TForm1::UpdateModifiedMark() {
-  if (Edits && Edits->started) setWindowModified(Edits->tracker.modified(BankAsStored()));
+  if (Edits && Edits->started) setWindowModified(Edits->tracker.modified(BankAsShown()));
 }
 
 void TForm1::ShowTitle(const QString& text) {

@@ -3,7 +3,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "field_names.h"
+#include "field_table.h"
 #include "format.h"
 
 namespace bank {
@@ -11,28 +11,24 @@ namespace bank {
 namespace {
 
 bool IsReserved(int offset) {
-  return (offset >= 0x680 && offset < 0x690) || (offset >= 0x6A6 && offset < 0x6B6) ||
-         (offset >= 0x6B8 && offset < 0x6BA) || (offset >= 0x6CA && offset < 0x6CC) ||
-         (offset >= 0x6D0 && offset < 0x800);
+  for (const Span& s : kReservedSpans) {
+    if (offset >= s.at && offset < s.at + s.length) return true;
+  }
+  return false;
 }
 
 // An item text, or the stored number when the editor has no item for it.
-std::string ItemOr(const std::string& item, int value) {
-  return item.empty() ? Format("no item (%d)", value) : item;
+std::string ItemOr(const ListField& list, int value) {
+  return list.named(value) ? std::string(list.text(value)) : Format("no item (%d)", value);
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-std::string OnOff(bool on) { return on ? "on" : "off"; }
+std::string OnOff(bool on) { return std::string(kSwitchList.text(on ? 1 : 0)); }
 std::string Decimal(int v) { return Format("%d", v); }
 
 class Differ {
  public:
   Differ(const BankImage& a, const BankImage& b) : a_(a), b_(b) {}
-
-  struct Span {
-    int offset;
-    int length;
-  };
 
   // One shown field held in the bytes of `spans`; `show` gives its text for a bank.
   template <typename Show>
@@ -41,12 +37,21 @@ class Differ {
     if (x == y) return;
     lines_.push_back(name + ": " + x + " -> " + y);
     for (const Span& s : spans) {
-      for (int i = 0; i < s.length; ++i) explained_[s.offset + i] = true;
+      for (int i = 0; i < s.length; ++i) explained_[s.at + i] = true;
     }
   }
   template <typename Show>
   void field(const std::string& name, int offset, int length, Show show) {
     field(name, {Span{offset, length}}, show);
+  }
+  template <typename Show>
+  void field(const BoxSetting& s, Show show) {
+    field(std::string(s.name), s.at, s.length, show);
+  }
+  // Field `f` of entry n, named after the entry.
+  template <typename Show>
+  void field(const std::string& entry, const EntryField& f, int n, Show show) {
+    field(entry + std::string(f.name), f.at(n), f.length, show);
   }
 
   std::vector<std::string> finish() {
@@ -64,60 +69,58 @@ class Differ {
   std::array<bool, kImageSize> explained_{};
 };
 
-void GlobalFields(Differ& d) {
+// A switch's bit as the page's check box shows it.
+bool On(const BankImage& im, const BoxSetting& s) { return (im.at(s.at) >> s.bit) & 1; }
+
+void DiffGlobals(Differ& d) {
   using B = const BankImage&;
-  d.field("Bank name", kBankNameAt, kBankNameLength, [](B im) { return Quoted(im.bankName()); });
-  d.field("MIDI Merger", {{kMergerTouchFlags, 1}, {kBankChangeFlags, 1}}, [](B im) { return MergerModeItem(im.mergerMode()); });
-  d.field("SnapShot at PowerOn", kSnapshotFlags, 1, [](B im) { return OnOff(im.at(kSnapshotFlags) & 1); });
-  d.field("Auto Snapshot", kSnapshotFlags, 1, [](B im) { return OnOff(im.at(kSnapshotFlags) & 4); });
-  d.field("Send PC On Bank Change", kBankChangeFlags, 1, [](B im) { return OnOff(im.at(kBankChangeFlags) & 1); });
-  d.field("Receive PC For Bank Change", kBankChangeFlags, 1, [](B im) { return OnOff(im.at(kBankChangeFlags) & 2); });
-  d.field("Global MIDI Channel", kGlobalMidiChannelAt, 2, [](B im) { return Decimal(im.globalMidiChannel()); });
-  d.field("Touchsensor Sensitivity", kTouchsensorSensitivityAt, 2, [](B im) { return Decimal(im.touchsensorSensitivity()); });
-  d.field("Touchsensor Mode", kMergerTouchFlags, 1, [](B im) { return Decimal(im.touchsensorMode()); });
-  d.field("Morph Bank", kMorphBankAt, 2, [](B im) { return Decimal(im.morphBank()); });
+  d.field(kBankNameSetting, [](B im) { return Quoted(im.bankName()); });
+  d.field(std::string(kMergerSetting.name), {{kMergerSetting.at, kMergerSetting.length}, {kBankChangeFlags, 1}},
+          [](B im) { return ItemOr(kMergerModeList, im.mergerMode()); });
+  for (const BoxSetting* s : kSwitchSettings) d.field(*s, [s](B im) { return OnOff(On(im, *s)); });
+  d.field(kGlobalMidiChannelSetting, [](B im) { return Decimal(im.globalMidiChannel()); });
+  d.field(kTouchsensorSensitivitySetting, [](B im) { return Decimal(im.touchsensorSensitivity()); });
+  d.field(kTouchsensorModeSetting, [](B im) { return Decimal(im.touchsensorMode()); });
+  d.field(kMorphBankSetting, [](B im) { return Decimal(im.morphBank()); });
   for (int j = 1; j <= kSroutCount; ++j) {
-    d.field(Format("DOUT SR #%d", j), SroutMapOffset(j), 2, [j](B im) {
-      return ItemOr(SroutFunctionItem(im.sroutMap(j)), im.sroutMap(j));
-    });
+    d.field(Format("%s #%d", std::string(kSroutFunctionList.name).c_str(), j), SroutMapOffset(j), 2,
+            [j](B im) { return ItemOr(kSroutFunctionList, im.sroutMap(j)); });
   }
 }
 
-void EncoderFields(Differ& d, int n) {
+void DiffEncoder(Differ& d, int n) {
   using B = const BankImage&;
+  const EncoderFields& f = kEncoderFields;
   const std::string name = Format("Encoder %d.%d ", n / kEncodersPerGroup + 1, n % kEncodersPerGroup + 1);
-  const int entry = EncoderEntryOffset(n);
-  d.field(name + "Byte 0", entry, 1, [n](B im) { return Hex2(im.encoder(n, kEncByte0) | 0x80); });
-  d.field(name + "Byte 1", entry + 1, 1, [n](B im) { return Hex2(im.encoder(n, kEncByte1)); });
-  d.field(name + "Min", entry + 2, 1, [n](B im) { return Hex2(im.encoder(n, kEncMin)); });
-  d.field(name + "Max", entry + 3, 1, [n](B im) { return Hex2(im.encoder(n, kEncMax)); });
-  d.field(name + "Value", EncoderValueOffset(n), 1, [n](B im) { return Hex2(im.encoderValue(n)); });
-  const int options = EncoderOptionsOffset(n);
-  d.field(name + "Enc Mode", options, 1, [n](B im) { return ItemOr(EncModeItem(im.encMode(n)), im.encMode(n)); });
-  d.field(name + "Enc Speed", options, 1, [n](B im) { return ItemOr(EncSpeedItem(im.encSpeed(n)), im.encSpeed(n)); });
-  d.field(name + "Led Ring", options + 1, 1, [n](B im) { return ItemOr(LedModeItem(im.ledMode(n)), im.ledMode(n)); });
-  const int label = EncoderLabelOffset(n);
-  d.field(name + "Label", label + 1, kLabelTextLength, [n](B im) { return Quoted(im.labelText(n)); });
-  d.field(name + "Label Mode", label, 1, [n](B im) { return LabelModeItem(LabelFormatIndex(im.labelFormat(n))); });
+  d.field(name, f.byte0, n, [n](B im) { return Hex2(im.encoder(n, kEncByte0) | 0x80); });
+  d.field(name, f.byte1, n, [n](B im) { return Hex2(im.encoder(n, kEncByte1)); });
+  d.field(name, f.min, n, [n](B im) { return Hex2(im.encoder(n, kEncMin)); });
+  d.field(name, f.max, n, [n](B im) { return Hex2(im.encoder(n, kEncMax)); });
+  d.field(name, f.value, n, [n](B im) { return Hex2(im.encoderValue(n)); });
+  d.field(name, f.mode, n, [n](B im) { return ItemOr(kEncModeList, im.encMode(n)); });
+  d.field(name, f.speed, n, [n](B im) { return ItemOr(kEncSpeedList, im.encSpeed(n)); });
+  d.field(name, f.ledRing, n, [n](B im) { return ItemOr(kLedModeList, im.ledMode(n)); });
+  d.field(name, f.label, n, [n](B im) { return Quoted(im.labelText(n)); });
+  d.field(name, f.labelMode, n, [n](B im) { return ItemOr(kLabelModeList, LabelFormatIndex(im.labelFormat(n))); });
 }
 
-void ButtonFields(Differ& d, int b) {
+void DiffButton(Differ& d, int b) {
   using B = const BankImage&;
+  const ButtonFields& f = kButtonFields;
   const std::string name = Format("Button %d ", b + 1);
-  const int entry = ButtonEntryOffset(b);
-  d.field(name + "Byte 0", entry, 1, [b](B im) { return Hex2(im.button(b, kButtByte0) | 0x80); });
-  d.field(name + "Byte 1", entry + 1, 1, [b](B im) { return Hex2(im.button(b, kButtByte1)); });
-  d.field(name + "Byte 2", entry + 2, 1, [b](B im) { return Hex2(im.button(b, kButtByte2)); });
-  d.field(name + "Mode", entry + 3, 1, [b](B im) { return ItemOr(ButtonModeItem(im.button(b, kButtMode)), im.button(b, kButtMode)); });
+  d.field(name, f.byte0, b, [b](B im) { return Hex2(im.button(b, kButtByte0) | 0x80); });
+  d.field(name, f.byte1, b, [b](B im) { return Hex2(im.button(b, kButtByte1)); });
+  d.field(name, f.byte2, b, [b](B im) { return Hex2(im.button(b, kButtByte2)); });
+  d.field(name, f.mode, b, [b](B im) { return ItemOr(kButtonModeList, im.button(b, kButtMode)); });
 }
 
 }  // namespace
 
 std::vector<std::string> DiffBanks(const BankImage& a, const BankImage& b) {
   Differ d(a, b);
-  GlobalFields(d);
-  for (int n = 0; n < kEncoderCount; ++n) EncoderFields(d, n);
-  for (int k = 0; k < kButtonCount; ++k) ButtonFields(d, k);
+  DiffGlobals(d);
+  for (int n = 0; n < kEncoderCount; ++n) DiffEncoder(d, n);
+  for (int k = 0; k < kButtonCount; ++k) DiffButton(d, k);
   for (int p = 0; p < kPatternCount; ++p) {
     for (int e = 0; e < kPatternEntryCount; ++e) {
       d.field(Format("LED Pattern #%d Entry #%d", p + 1, e + 1), LedPatternEntryOffset(p, e), 4,

@@ -1,5 +1,6 @@
 #include "bank_image.h"
 
+#include "field_table.h"
 #include "text_rules.h"
 
 namespace bank {
@@ -127,10 +128,12 @@ void RewriteGlobalSettings(BankImage& image, const GlobalOptions& o) {
   image.at(kMergerTouchFlags) =
       static_cast<uint8_t>(mergerOff | 4 * (o.touchsensorMode & 1) | 4 * (o.touchsensorMode & 2));
   image.at(kZeroByte) = 0;
-  image.at(kBankChangeFlags) = static_cast<uint8_t>((o.sendPCOnBankChange ? 1 : 0) |
-                                                    (o.receivePCForBankChange ? 2 : 0) |
+  const auto bit = [](bool on, const BoxSetting& s) { return on ? 1 << s.bit : 0; };
+  image.at(kBankChangeFlags) = static_cast<uint8_t>(bit(o.sendPCOnBankChange, kSendPcSetting) |
+                                                    bit(o.receivePCForBankChange, kReceivePcSetting) |
                                                     ((o.mergerMode & 2) ? 4 : 0));
-  image.at(kSnapshotFlags) = static_cast<uint8_t>((o.snapShotAtPowerOn ? 1 : 0) | (o.autoSnapshot ? 4 : 0));
+  image.at(kSnapshotFlags) = static_cast<uint8_t>(bit(o.snapShotAtPowerOn, kSnapShotAtPowerOnSetting) |
+                                                  bit(o.autoSnapshot, kAutoSnapshotSetting));
   image.setNibblePair(kGlobalMidiChannelAt, o.globalMidiChannel);
   image.setNibblePair(kTouchsensorSensitivityAt, o.touchsensorSensitivity - 1);
   image.setNibblePair(kMorphBankAt, o.morphBank);

@@ -46,22 +46,13 @@ struct ExportValues {
 // The banktool text of a bank: 7-bit text with CR LF line ends.
 std::string FormatTextExport(const ExportValues& values);
 
-// The values the editor pages show for `image` once it is taken over (spin fields clamped to their
-// ranges, lists by their stored value), for tools that export without the editor.
+// The values the text export prints for `image`, as the editor pages show them: spin fields
+// clamped to their ranges, a list without a selection (a stored value beyond its items) by the
+// stored value. Give it the bank as the editor shows it (BankAsShown).
 ExportValues ExportValuesFromImage(const BankImage& image, std::string release, std::string generatedOn);
 
 // Local date and time in the C library's standard form, "Sat Sep 25 14:03:07 2004", whatever the
 // locale, so the file stays 7-bit.
 std::string ExportDateText(std::time_t when);
-
-// The label format list's item texts, by index.
-extern const char* const kLabelFormatTexts[8];
-
-// The names the text gives enumerated values, by value, padded as they are written.
-extern const char* const kEncModeNames[6];
-extern const char* const kEncSpeedNames[3];
-extern const char* const kLedPatternNames[4];
-extern const char* const kButtonModeNames[3];
-extern const char* const kMergerNames[4];
 
 }  // namespace bank

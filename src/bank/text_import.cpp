@@ -4,9 +4,8 @@
 #include <iterator>
 
 #include "default_bank.h"
-#include "field_names.h"
+#include "field_table.h"
 #include "format.h"
-#include "text_export.h"
 #include "text_rules.h"
 
 namespace bank {
@@ -15,23 +14,11 @@ namespace {
 
 constexpr int kMaxErrors = 20;
 
-// The words of the text for the two switch values.
-const char* const kSwitchWords[] = {"disabled", "enabled"};
-
-// The export pads some names with blanks; a word of the text is compared without them.
-template <size_t N>
-int WordIndex(const char* const (&words)[N], const std::string& word) {
-  for (size_t i = 0; i < N; ++i) {
-    if (word == TrimTrailingSpace(words[i])) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-template <size_t N>
-std::string WordList(const char* const (&words)[N]) {
-  std::string list;
-  for (size_t i = 0; i < N; ++i) list += (i ? ", " : "") + TrimTrailingSpace(words[i]);
-  return list;
+// The names a list's values have in the text, without the padding the export gives them.
+std::string WordList(const ListField& list) {
+  std::string words;
+  for (int v = 0; v < list.count(); ++v) words += (v ? ", " : "") + TrimTrailingSpace(std::string(list.exportName(v)));
+  return words;
 }
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
@@ -58,8 +45,9 @@ class Cursor {
     return fail(Format("expected '%c' %s", c, where));
   }
 
-  // Exactly two hexadecimal digits, in lo..hi.
-  bool hex(int& value, int lo, int hi, const char* what) {
+  // Exactly two hexadecimal digits, in the range.
+  bool hex(int& value, Range range, const char* what) {
+    const int lo = range.lo, hi = range.hi;
     skipSpace();
     const size_t at = pos_;
     if (pos_ + 2 > s_.size() || !IsHex(s_[pos_]) || !IsHex(s_[pos_ + 1]) ||
@@ -72,8 +60,9 @@ class Cursor {
     return true;
   }
 
-  // A decimal number in lo..hi.
-  bool number(int& value, int lo, int hi, const char* what) {
+  // A decimal number in the range.
+  bool number(int& value, Range range, const char* what) {
+    const int lo = range.lo, hi = range.hi;
     skipSpace();
     const size_t at = pos_;
     long v = 0;
@@ -100,20 +89,19 @@ class Cursor {
     return true;
   }
 
-  // A word that must be one of `words`, giving its index; a stored value without a name is
-  // written as its number, which is taken when it is at most `maxNumber`.
-  template <size_t N>
-  bool choice(int& index, const char* const (&words)[N], const char* what, int maxNumber = -1) {
+  // A word that names one of the list's values, giving the value. With `numbers`, a value
+  // without a name, which the export writes as its number, is taken up to the most the field holds.
+  bool choice(int& value, const ListField& list, const char* what, bool numbers = false) {
     std::string w;
     if (!word(w, what)) return false;
-    index = WordIndex(words, w);
-    if (index >= 0) return true;
-    if (maxNumber >= 0 && w.find_first_not_of("0123456789") == std::string::npos && w.size() <= 3 &&
-        std::stoi(w) <= maxNumber) {
-      index = std::stoi(w);
+    value = list.valueOfName(w);
+    if (value >= 0) return true;
+    if (numbers && w.find_first_not_of("0123456789") == std::string::npos && w.size() <= 3 &&
+        std::stoi(w) <= list.storedMax) {
+      value = std::stoi(w);
       return true;
     }
-    return failAt(wordAt_, Format("unknown %s '%s' (expected %s)", what, w.c_str(), WordList(words).c_str()));
+    return failAt(wordAt_, Format("unknown %s '%s' (expected %s)", what, w.c_str(), WordList(list).c_str()));
   }
 
   // Text in double quotes; the closing quote is the last one on the line, so a quote inside the
@@ -154,37 +142,16 @@ class Cursor {
   std::string error_;
 };
 
-enum Section {
-  kNone, kType, kBankName, kGlobalMidiChannel, kMorphBank, kSnapshotAtPowerOn, kAutoSnapshot,
-  kMidiMerger, kSendPc, kReceivePc, kTouchSensitivity, kTouchMode, kLedMap, kEncs, kButtons,
-  kLedPatterns, kSectionCount
-};
+constexpr int kNoSection = -1;
 
-const char* const kSectionNames[kSectionCount] = {
-    "",
-    "TYPE",
-    "BANKNAME",
-    "GLOBAL_MIDI_CHANNEL",
-    "MORPH_BANK",
-    "SNAPSHOT_AT_POWERON",
-    "AUTO_SNAPSHOT",
-    "MIDI_MERGER",
-    "SEND_PC_ON_BANKCHANGE",
-    "RECEIVE_PC_FOR_BANKCHANGE",
-    "TOUCHSENSOR_SENSITIVITY",
-    "TOUCHSENSOR_MODE",
-    "LED_MAP",
-    "ENCS",
-    "BUTTONS",
-    "LED_PATTERNS",
-};
+const char* SectionName(int s) { return kSectionNames[s].data(); }  // the names are literals
 
 // Sections that list entries rather than hold one value.
-bool IsList(int s) { return s == kLedMap || s == kEncs || s == kButtons || s == kLedPatterns; }
+bool IsList(int s) { return s == kLedMapSection || s == kEncsSection || s == kButtonsSection || s == kLedPatternsSection; }
 
 // How an entry of a list is named in the text: numbers from 1, pattern entries as "p.EE".
 std::string EntryKey(int section, size_t i) {
-  if (section == kLedPatterns) return Format("%zu.%02zX", i / kPatternEntryCount, i % kPatternEntryCount);
+  if (section == kLedPatternsSection) return Format("%zu.%02zX", i / kPatternEntryCount, i % kPatternEntryCount);
   return Format("%zu", i + 1);
 }
 
@@ -201,6 +168,29 @@ std::string MissingRanges(int section, const std::array<int, N>& lineOf) {
   }
   return out;
 }
+
+// The sections that hold one number or one switch of the box-wide options.
+struct NumberSection {
+  const BoxSetting& setting;
+  const char* what;
+  int GlobalOptions::*value;
+};
+const NumberSection kNumberSections[] = {
+    {kGlobalMidiChannelSetting, "global MIDI channel", &GlobalOptions::globalMidiChannel},
+    {kMorphBankSetting, "morph bank", &GlobalOptions::morphBank},
+    {kTouchsensorSensitivitySetting, "touch sensor sensitivity", &GlobalOptions::touchsensorSensitivity},
+    {kTouchsensorModeSetting, "touch sensor mode", &GlobalOptions::touchsensorMode},
+};
+struct SwitchSection {
+  const BoxSetting& setting;
+  bool GlobalOptions::*value;
+};
+const SwitchSection kSwitchSections[] = {
+    {kSnapShotAtPowerOnSetting, &GlobalOptions::snapShotAtPowerOn},
+    {kAutoSnapshotSetting, &GlobalOptions::autoSnapshot},
+    {kSendPcSetting, &GlobalOptions::sendPCOnBankChange},
+    {kReceivePcSetting, &GlobalOptions::receivePCForBankChange},
+};
 
 class Importer {
  public:
@@ -250,20 +240,20 @@ class Importer {
         return;
       }
       const std::string name(body.substr(1, close - 1));
-      int s = kNone;
-      for (int i = 1; i < kSectionCount; ++i) {
+      int s = kNoSection;
+      for (int i = 0; i < kSectionCount; ++i) {
         if (name == kSectionNames[i]) s = i;
       }
-      if (s == kNone) {
+      if (s == kNoSection) {
         error(lineNo, Format("unknown section [%s]", name.c_str()));
-        section_ = kNone;
+        section_ = kNoSection;
         skipping_ = true;
         return;
       }
       skipping_ = false;
       if (headerLine_[s]) {
         error(lineNo, Format("section [%s] given twice (first in line %d)", name.c_str(), headerLine_[s]));
-        section_ = kNone;
+        section_ = kNoSection;
         skipping_ = true;
         return;
       }
@@ -272,13 +262,13 @@ class Importer {
       return;
     }
     if (skipping_) return;  // the body of a section already reported
-    if (section_ == kNone) {
+    if (section_ == kNoSection) {
       error(lineNo, "text outside a section");
       return;
     }
     if (!IsList(section_)) {
       if (valueLine_[section_]) {
-        error(lineNo, Format("[%s] holds one value, given already in line %d", kSectionNames[section_], valueLine_[section_]));
+        error(lineNo, Format("[%s] holds one value, given already in line %d", SectionName(section_), valueLine_[section_]));
         return;
       }
       valueLine_[section_] = lineNo;
@@ -294,15 +284,16 @@ class Importer {
   void readEntry(Cursor& c, int lineNo) {
     int v = 0;
     switch (section_) {
-      case kType: {
+      case kTypeSection: {
         std::string type;
         if (!c.word(type, "device type") || !c.end()) return;
-        if (type != "knobrig64e") {
-          c.failAt(c.lastWordAt(), Format("the text is for device type '%s', not knobrig64e", type.c_str()));
+        if (type != kDeviceTypeWord) {
+          c.failAt(c.lastWordAt(), Format("the text is for device type '%s', not %s", type.c_str(),
+                                          std::string(kDeviceTypeWord).c_str()));
         }
         return;
       }
-      case kBankName: {
+      case kBankNameSection: {
         std::string name;
         c.skipSpace();
         const size_t nameAt = c.pos();
@@ -315,50 +306,31 @@ class Importer {
         image_.setBankName(name);
         return;
       }
-      case kGlobalMidiChannel:
-        if (c.number(v, 0, 16, "global MIDI channel") && c.end()) options_.globalMidiChannel = v;
+      case kMidiMergerSection:
+        if (c.choice(v, kMergerModeList, "merger mode") && c.end()) options_.mergerMode = v;
         return;
-      case kMorphBank:
-        if (c.number(v, 1, 64, "morph bank") && c.end()) options_.morphBank = v;
-        return;
-      case kTouchSensitivity:
-        if (c.number(v, 1, 32, "touch sensor sensitivity") && c.end()) options_.touchsensorSensitivity = v;
-        return;
-      case kTouchMode:
-        if (c.number(v, 0, 2, "touch sensor mode") && c.end()) options_.touchsensorMode = v;
-        return;
-      case kMidiMerger:
-        if (c.choice(v, kMergerNames, "merger mode") && c.end()) options_.mergerMode = v;
-        return;
-      case kSnapshotAtPowerOn:
-        if (c.choice(v, kSwitchWords, "switch") && c.end()) options_.snapShotAtPowerOn = v == 1;
-        return;
-      case kAutoSnapshot:
-        if (c.choice(v, kSwitchWords, "switch") && c.end()) options_.autoSnapshot = v == 1;
-        return;
-      case kSendPc:
-        if (c.choice(v, kSwitchWords, "switch") && c.end()) options_.sendPCOnBankChange = v == 1;
-        return;
-      case kReceivePc:
-        if (c.choice(v, kSwitchWords, "switch") && c.end()) options_.receivePCForBankChange = v == 1;
-        return;
-      case kLedMap:
+      case kLedMapSection:
         readLedMapLine(c, lineNo);
         return;
-      case kEncs:
+      case kEncsSection:
         readEncoderLine(c, lineNo);
         return;
-      case kButtons:
+      case kButtonsSection:
         readButtonLine(c, lineNo);
         return;
-      case kLedPatterns:
+      case kLedPatternsSection:
         readPatternLine(c, lineNo);
         return;
       default:
-        return;
+        break;
+    }
+    for (const NumberSection& n : kNumberSections) {
+      if (n.setting.section == section_ && c.number(v, n.setting.range, n.what) && c.end()) options_.*n.value = v;
+    }
+    for (const SwitchSection& w : kSwitchSections) {
+      if (w.setting.section == section_ && c.choice(v, kSwitchList, "switch") && c.end()) options_.*w.value = v == 1;
     }
   }
-
   // Marks entry i of a list as given in this line; a second line for it is a fault.
   template <size_t N>
   bool claim(Cursor& c, std::array<int, N>& lineOf, size_t i, const char* what, int lineNo) {
@@ -373,12 +345,14 @@ class Importer {
     std::string key;
     int fn = 0;
     if (!c.word(key, "shift register name LED_SR1 .. LED_SR8")) return;
-    if (key.size() != 7 || key.compare(0, 6, "LED_SR") != 0 || key[6] < '1' || key[6] > '8') {
+    const size_t digit = kLedMapKey.size();
+    if (key.size() != digit + 1 || key.compare(0, digit, kLedMapKey) != 0 || key[digit] < '1' ||
+        key[digit] > '0' + kSroutCount) {
       c.failAt(c.lastWordAt(), Format("unknown shift register '%s' (expected LED_SR1 .. LED_SR8)", key.c_str()));
       return;
     }
-    const int j = key[6] - '0';
-    if (!c.expect('=', "after the shift register name") || !c.number(fn, 0, kSroutFunctionCount - 1, "function") ||
+    const int j = key[digit] - '0';
+    if (!c.expect('=', "after the shift register name") || !c.number(fn, kSroutFunctionList.range, "function") ||
         !c.end() || !claim(c, sroutLine_, j - 1, "shift register", lineNo)) {
       return;
     }
@@ -388,21 +362,21 @@ class Importer {
   void readEncoderLine(Cursor& c, int lineNo) {
     int n = 0, status = 0, data = 0, min = 0, max = 0, value = 0, mode = 0, speed = 0, led = 0;
     std::string label, format;
-    if (!c.number(n, 1, kEncoderCount, "encoder number") || !c.expect('=', "after the encoder number") ||
-        !c.hex(status, 0x90, 0xFF, "status") || !c.hex(data, 0, 0x7F, "data byte") ||
-        !c.expect('[', "before the range") || !c.hex(min, 0, 0x7F, "minimum") || !c.expect('-', "between minimum and maximum") ||
-        !c.hex(max, 0, 0x7F, "maximum") || !c.expect(':', "before the value") || !c.hex(value, 0, 0x7F, "value") ||
-        !c.expect(']', "after the value") || !c.choice(mode, kEncModeNames, "encoder mode", 0x0F) ||
-        !c.expect('&', "between mode and speed") || !c.choice(speed, kEncSpeedNames, "speed", 0x07) ||
-        !c.choice(led, kLedPatternNames, "LED pattern", 0x7F)) {
+    if (!c.number(n, {1, kEncoderCount}, "encoder number") || !c.expect('=', "after the encoder number") ||
+        !c.hex(status, kStatusRange, "status") || !c.hex(data, kDataRange, "data byte") ||
+        !c.expect('[', "before the range") || !c.hex(min, kDataRange, "minimum") || !c.expect('-', "between minimum and maximum") ||
+        !c.hex(max, kDataRange, "maximum") || !c.expect(':', "before the value") || !c.hex(value, kDataRange, "value") ||
+        !c.expect(']', "after the value") || !c.choice(mode, kEncModeList, "encoder mode", true) ||
+        !c.expect('&', "between mode and speed") || !c.choice(speed, kEncSpeedList, "speed", true) ||
+        !c.choice(led, kLedModeList, "LED pattern", true)) {
       return;
     }
     c.skipSpace();
     const size_t labelAt = c.pos();
     if (!c.quoted(label, "before the label") || !c.word(format, "label format")) return;
-    const int formatIndex = LabelModeIndex(format);
+    const int formatIndex = kLabelModeList.valueOfName(format);
     if (formatIndex < 0) {
-      c.failAt(c.lastWordAt(), Format("unknown label format '%s' (expected %s)", format.c_str(), WordList(kLabelFormatTexts).c_str()));
+      c.failAt(c.lastWordAt(), Format("unknown label format '%s' (expected %s)", format.c_str(), WordList(kLabelModeList).c_str()));
       return;
     }
     if (!c.end()) return;
@@ -425,9 +399,9 @@ class Importer {
 
   void readButtonLine(Cursor& c, int lineNo) {
     int b = 0, status = 0, d1 = 0, d2 = 0, mode = 0;
-    if (!c.number(b, 1, kButtonCount, "button number") || !c.expect('=', "after the button number") ||
-        !c.hex(status, 0x90, 0xFF, "status") || !c.hex(d1, 0, 0x7F, "data byte 1") ||
-        !c.hex(d2, 0, 0x7F, "data byte 2") || !c.choice(mode, kButtonModeNames, "button mode", 0x7F) || !c.end() ||
+    if (!c.number(b, {1, kButtonCount}, "button number") || !c.expect('=', "after the button number") ||
+        !c.hex(status, kStatusRange, "status") || !c.hex(d1, kDataRange, "data byte 1") ||
+        !c.hex(d2, kDataRange, "data byte 2") || !c.choice(mode, kButtonModeList, "button mode", true) || !c.end() ||
         !claim(c, buttonLine_, b - 1, "button", lineNo)) {
       return;
     }
@@ -440,8 +414,8 @@ class Importer {
   void readPatternLine(Cursor& c, int lineNo) {
     int p = 0, e = 0;
     std::string bits;
-    if (!c.number(p, 0, kPatternCount - 1, "pattern number") || !c.expect('.', "after the pattern number") ||
-        !c.hex(e, 0, kPatternEntryCount - 1, "entry") || !c.expect('=', "after the entry") ||
+    if (!c.number(p, {0, kPatternCount - 1}, "pattern number") || !c.expect('.', "after the pattern number") ||
+        !c.hex(e, {0, kPatternEntryCount - 1}, "entry") || !c.expect('=', "after the entry") ||
         !c.word(bits, "16 LED digits")) {
       return;
     }
@@ -456,30 +430,30 @@ class Importer {
   }
 
   void checkComplete() {
-    for (int s = 1; s < kSectionCount; ++s) {
+    for (int s = 0; s < kSectionCount; ++s) {
       if (!headerLine_[s]) {
-        error(0, Format("section [%s] is missing", kSectionNames[s]));
+        error(0, Format("section [%s] is missing", SectionName(s)));
       } else if (!IsList(s) && !valueLine_[s]) {
-        error(headerLine_[s], Format("section [%s] has no value", kSectionNames[s]));
+        error(headerLine_[s], Format("section [%s] has no value", SectionName(s)));
       }
     }
-    missing(kLedMap, sroutLine_, "shift registers");
-    missing(kEncs, encoderLine_, "encoders");
-    missing(kButtons, buttonLine_, "buttons");
-    missing(kLedPatterns, patternLine_, "pattern entries");
+    missing(kLedMapSection, sroutLine_, "shift registers");
+    missing(kEncsSection, encoderLine_, "encoders");
+    missing(kButtonsSection, buttonLine_, "buttons");
+    missing(kLedPatternsSection, patternLine_, "pattern entries");
   }
 
   template <size_t N>
   void missing(int s, const std::array<int, N>& lineOf, const char* what) {
     if (!headerLine_[s] || faulty_[s]) return;  // a faulty line of the list is reported already
     const std::string ranges = MissingRanges(s, lineOf);
-    if (!ranges.empty()) error(0, Format("[%s] lacks %s %s", kSectionNames[s], what, ranges.c_str()));
+    if (!ranges.empty()) error(0, Format("[%s] lacks %s %s", SectionName(s), what, ranges.c_str()));
   }
 
   ImportResult result_;
   BankImage image_;
   GlobalOptions options_;
-  int section_ = kNone;
+  int section_ = kNoSection;
   bool skipping_ = false;
   std::array<int, kSectionCount> headerLine_{};
   std::array<int, kSectionCount> valueLine_{};

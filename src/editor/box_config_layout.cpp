@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/Unit1.h"
-#include "bank/bank_image.h"
+#include "bank/field_table.h"
 #include "page_layout.h"
 #include "page_widgets.h"
 #include "platform/combo_box.h"
@@ -15,20 +15,19 @@
 
 namespace {
 
-QStringList SroutFunctions() {
-  QStringList items = {"Default Setting"};
-  for (int sr = 1; sr <= 8; ++sr)
-    items << QString("DIN SR #%1 (Button ID #%2-%3)").arg(sr).arg(8 * (sr - 1)).arg(8 * sr - 1);
-  items << "Group Number (1 of 8)" << "Bank Number (1 of 8)";
-  for (int r = 11; r <= 15; ++r) items << "reserved";
-  for (int e = 0; e < 8; ++e) items << QString("MIDI Status rec. for Entry #%1-%2").arg(8 * e).arg(8 * e + 7);
-  return items;
-}
-
 // The option boxes show their caption on the left of the box.
 QCheckBox* CaptionLeft(QCheckBox* box) {
   box->setLayoutDirection(Qt::RightToLeft);
   return box;
+}
+
+// The grid of one of the page's groups.
+QGridLayout* GroupGrid(QGroupBox* group, int verticalSpacing, int horizontalSpacing) {
+  auto* grid = new QGridLayout(group);
+  grid->setContentsMargins(10, 6, 10, 8);
+  grid->setVerticalSpacing(verticalSpacing);
+  grid->setHorizontalSpacing(horizontalSpacing);
+  return grid;
 }
 
 }  // namespace
@@ -42,20 +41,17 @@ void TForm1::BuildBoxConfigPage() {
 
   // Box-wide settings: bank name and merger above, options on the left, numbers on the right.
   QGroupBox* box = NewGroup(page, "Box Config");
-  auto* grid = new QGridLayout(box);
-  grid->setContentsMargins(10, 6, 10, 8);
-  grid->setVerticalSpacing(4);
-  grid->setHorizontalSpacing(8);
-  BankNameEdit = NewEdit(box, "BankNameEdit", 16, "Default Bank");
-  MIDIMergerMode = NewList(box, "MIDIMergerMode", {"MIDI Merger off", "MIDI Merger on", "Knobrig Link EP", "Knobrig Link FP"});
+  auto* grid = GroupGrid(box, 4, 8);
+  BankNameEdit = NewEdit(box, "BankNameEdit", bank::kBankNameLength, "Default Bank");
+  MIDIMergerMode = NewList(box, "MIDIMergerMode", ItemTexts(bank::kMergerModeList));
   SnapShotAtPowerOn = CaptionLeft(NewCheck(box, "SnapShotAtPowerOn", "SnapShot at PowerOn :"));
   AutoSnapshot = CaptionLeft(NewCheck(box, "AutoSnapshot", "Auto Snapshot :"));
   SendPCOnBankChange = CaptionLeft(NewCheck(box, "SendPCOnBankChange", "Send PC On Bank Change :"));
   ReceivePCForBankChange = CaptionLeft(NewCheck(box, "ReceivePCForBankChange", "Receive PC For Bank Change :"));
-  GlobalMIDIChannel = NewSpin(box, "GlobalMIDIChannel", 0, 16, 0);
-  TouchsensorSensitivity = NewSpin(box, "TouchsensorSensitivity", 1, 32, 1);
-  TouchsensorMode = NewSpin(box, "TouchsensorMode", 0, 2, 0);
-  MorphBank = NewSpin(box, "MorphBank", 1, 64, 1);
+  GlobalMIDIChannel = NewSpin(box, "GlobalMIDIChannel", bank::kGlobalMidiChannelSetting.range, 0);
+  TouchsensorSensitivity = NewSpin(box, "TouchsensorSensitivity", bank::kTouchsensorSensitivitySetting.range, 1);
+  TouchsensorMode = NewSpin(box, "TouchsensorMode", bank::kTouchsensorModeSetting.range, 0);
+  MorphBank = NewSpin(box, "MorphBank", bank::kMorphBankSetting.range, 1);
 
   grid->addWidget(NewCaption(box, "Bank Name :", BankNameEdit), 0, 0);
   grid->addWidget(BankNameEdit, 0, 1, 1, 2);
@@ -74,12 +70,9 @@ void TForm1::BuildBoxConfigPage() {
 
   // LED ring patterns: the selectors on the left, the 16 LEDs of the entry in one row.
   QGroupBox* leds = NewGroup(page, "LED Ring Patterns");
-  auto* ledGrid = new QGridLayout(leds);
-  ledGrid->setContentsMargins(10, 6, 10, 8);
-  ledGrid->setVerticalSpacing(2);
-  ledGrid->setHorizontalSpacing(4);
-  LEDPattern_Nr = NewSpin(leds, "LEDPattern_Nr", 1, 4, 1);
-  LEDPattern_Entry = NewSpin(leds, "LEDPattern_Entry", 1, 32, 1);
+  auto* ledGrid = GroupGrid(leds, 2, 4);
+  LEDPattern_Nr = NewSpin(leds, "LEDPattern_Nr", 1, bank::kPatternCount, 1);
+  LEDPattern_Entry = NewSpin(leds, "LEDPattern_Entry", 1, bank::kPatternEntryCount, 1);
   ledGrid->addWidget(NewCaption(leds, "Pattern #", LEDPattern_Nr), 0, 0);
   ledGrid->addWidget(LEDPattern_Nr, 0, 1);
   ledGrid->addWidget(NewCaption(leds, "Entry #", LEDPattern_Entry), 1, 0);
@@ -100,15 +93,12 @@ void TForm1::BuildBoxConfigPage() {
 
   // DOUT shift-register map: SR #1..4 on the left, #5..8 on the right.
   QGroupBox* map = NewGroup(page, "DOUT Shiftregister Map");
-  auto* mapGrid = new QGridLayout(map);
-  mapGrid->setContentsMargins(10, 6, 10, 8);
-  mapGrid->setVerticalSpacing(4);
-  mapGrid->setHorizontalSpacing(8);
-  const QStringList functions = SroutFunctions();
+  auto* mapGrid = GroupGrid(map, 4, 8);
+  const QStringList functions = ItemTexts(bank::kSroutFunctionList);
   for (int j = 1; j <= bank::kSroutCount; ++j) {
     const QByteArray name = "SROUT_Map_" + QByteArray::number(j);
     TComboBox* list = NewEditableList(map, name.constData(), functions);
-    list->setMaxVisibleItems(24);
+    list->setMaxVisibleItems(bank::kSroutFunctionList.count());
     list->setMinimumContentsLength(26);
     SROUT_Map[j - 1] = list;
     const int row = (j - 1) % 4;

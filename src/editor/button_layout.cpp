@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/Unit1.h"
+#include "bank/field_table.h"
 #include "page_layout.h"
 #include "page_widgets.h"
 #include "platform/combo_box.h"
@@ -18,20 +19,20 @@ void TForm1::BuildButtonPage() {
   QWidget* page = ButtSettings;
   auto* pageLayout = NewPageLayout(page);
 
-  ButtNumber = NewSpin(page, "ButtNumber", 0, 63, 0);
-  ButtonNumberInGroup = NewSpin(page, "ButtonNumberInGroup", 1, 64, 1);
+  ButtNumber = NewSpin(page, "ButtNumber", 0, bank::kButtonCount - 1, 0);
+  ButtonNumberInGroup = NewSpin(page, "ButtonNumberInGroup", 1, bank::kButtonCount, 1);
   AddSelectorRow(pageLayout, {{NewCaption(page, "Button ID :", ButtNumber), ButtNumber},
                               {NewCaption(page, "Button Nr :", ButtonNumberInGroup), ButtonNumberInGroup}});
 
   QGroupBox* props = NewGroup(page, "Properties");
   auto* grid = NewGroupGrid(props);
   ButtByte0A = NewList(props, "ButtByte0A", EventTypeItems());
-  ButtByte0B = NewSpin(props, "ButtByte0B", 1, 16, 1);
+  ButtByte0B = NewSpin(props, "ButtByte0B", bank::kChannelRange, 1);
   ButtByte0BLabel = NewCaption(props, "Midi Channel :", ButtByte0B, "ButtByte0BLabel");
-  ButtByte0 = NewSpin(props, "ButtByte0", 0x90, 0xFF, 0x90);
-  ButtByte1 = NewSpin(props, "ButtByte1", 0, 127, 0);
+  ButtByte0 = NewSpin(props, "ButtByte0", bank::kStatusRange, 0x90);
+  ButtByte1 = NewSpin(props, "ButtByte1", bank::kDataRange, 0);
   ButtByte1Label = NewCaption(props, "Byte 1 :", ButtByte1, "ButtByte1Label");
-  ButtByte2 = NewSpin(props, "ButtByte2", 0, 127, 0);
+  ButtByte2 = NewSpin(props, "ButtByte2", bank::kDataRange, 0);
   ButtByte2Label = NewCaption(props, "Byte 2 :", ButtByte2, "ButtByte2Label");
   ButtByte0HEX = NewHex(props, "ButtByte0HEX", "90");
   ButtByte1HEX = NewHex(props, "ButtByte1HEX", "00");
@@ -41,7 +42,7 @@ void TForm1::BuildButtonPage() {
                 {ButtByte1Label, ButtByte1, ButtByte1HEX},
                 {ButtByte2Label, ButtByte2, ButtByte2HEX}});
 
-  ButtMode = NewList(props, "ButtMode", {"ON/OFF", "ON ONLY", "TOGGLE"});
+  ButtMode = NewList(props, "ButtMode", ItemTexts(bank::kButtonModeList));
   AddOptionRows(grid, {{NewCaption(props, "Mode :", ButtMode), ButtMode}});
 
   ButtPresetName = NewEditableList(props, "ButtPresetName", {});

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/Unit1.h"
+#include "bank/field_table.h"
 #include "page_layout.h"
 #include "page_widgets.h"
 #include "platform/combo_box.h"
@@ -19,9 +20,9 @@ void TForm1::BuildEncoderPage() {
   QWidget* page = PotSettings;
   auto* pageLayout = NewPageLayout(page);
 
-  PotNumber = NewSpin(page, "PotNumber", 0, 127, 0);
-  PotGroup = NewSpin(page, "PotGroup", 1, 8, 1);
-  PotNumberInGroup = NewSpin(page, "PotNumberInGroup", 1, 16, 1);
+  PotNumber = NewSpin(page, "PotNumber", 0, bank::kEncoderCount - 1, 0);
+  PotGroup = NewSpin(page, "PotGroup", 1, bank::kGroupCount, 1);
+  PotNumberInGroup = NewSpin(page, "PotNumberInGroup", 1, bank::kEncodersPerGroup, 1);
   AddSelectorRow(pageLayout, {{NewCaption(page, "Enc ID :", PotNumber), PotNumber},
                               {NewCaption(page, "Group :", PotGroup), PotGroup},
                               {NewCaption(page, "Enc Nr :", PotNumberInGroup), PotNumberInGroup}});
@@ -29,13 +30,13 @@ void TForm1::BuildEncoderPage() {
   QGroupBox* props = NewGroup(page, "Properties");
   auto* grid = NewGroupGrid(props);
   PotByte0A = NewList(props, "PotByte0A", EventTypeItems());
-  PotByte0B = NewSpin(props, "PotByte0B", 1, 16, 1);
+  PotByte0B = NewSpin(props, "PotByte0B", bank::kChannelRange, 1);
   PotByte0BLabel = NewCaption(props, "Midi Channel :", PotByte0B, "PotByte0BLabel");
-  PotByte0 = NewSpin(props, "PotByte0", 0x90, 0xFF, 0x90);
-  PotByte1 = NewSpin(props, "PotByte1", 0, 127, 0);
+  PotByte0 = NewSpin(props, "PotByte0", bank::kStatusRange, 0x90);
+  PotByte1 = NewSpin(props, "PotByte1", bank::kDataRange, 0);
   PotByte1Label = NewCaption(props, "Byte 1 :", PotByte1, "PotByte1Label");
-  PotMin = NewSpin(props, "PotMin", 0, 127, 0);
-  PotMax = NewSpin(props, "PotMax", 0, 127, 127);
+  PotMin = NewSpin(props, "PotMin", bank::kDataRange, 0);
+  PotMax = NewSpin(props, "PotMax", bank::kDataRange, 127);
   PotByte0HEX = NewHex(props, "PotByte0HEX", "90");
   PotByte1HEX = NewHex(props, "PotByte1HEX", "00");
   PotMinHEX = NewHex(props, "PotMinHEX", "00");
@@ -46,12 +47,11 @@ void TForm1::BuildEncoderPage() {
                 {NewCaption(props, "Min :", PotMin), PotMin, PotMinHEX},
                 {NewCaption(props, "Max :", PotMax), PotMax, PotMaxHEX}});
 
-  PotLabel = NewEdit(props, "PotLabel", 15, "");
-  PotLabelMode = NewList(props, "PotLabelMode", {"HEX", "+-HEX", "DEC", "+-DEC", "HEX|", "+-HEX|", "DEC|", "+-DEC|"});
-  EncMode = NewList(props, "EncMode", {"send absolute value", "send 40 +/- <speed>", "send 00 +/- <speed>", "send 40 +/- 1",
-                                       "send 00 +/- 1", "send CC Inc/Dec"});
-  EncSpeed = NewEditableList(props, "EncSpeed", {"Normal", "Fast", "Slow"});
-  LedMode = NewList(props, "LedMode", {"Pattern #1", "Pattern #2", "Pattern #3", "Pattern #4"});
+  PotLabel = NewEdit(props, "PotLabel", bank::kLabelTextLength, "");
+  PotLabelMode = NewList(props, "PotLabelMode", ItemTexts(bank::kLabelModeList));
+  EncMode = NewList(props, "EncMode", ItemTexts(bank::kEncModeList));
+  EncSpeed = NewEditableList(props, "EncSpeed", ItemTexts(bank::kEncSpeedList));
+  LedMode = NewList(props, "LedMode", ItemTexts(bank::kLedModeList));
   AddOptionRows(grid, {{NewCaption(props, "Label :", PotLabel), PotLabel},
                        {NewCaption(props, "Label Mode :", PotLabelMode), PotLabelMode},
                        {NewCaption(props, "Enc Mode :", EncMode), EncMode},

@@ -5,11 +5,30 @@
 
 #include "app/Unit1.h"
 #include "app/module_state.h"
+#include "bank/bank_as_shown.h"
 #include "bank/bank_image.h"
-#include "global_options.h"
 #include "page_widgets.h"
 #include "platform/combo_box.h"
 #include "platform/spin_edit.h"
+
+namespace {
+
+// The box-wide options as the "Box Config" page holds them now.
+bank::GlobalOptions PageGlobalOptions(const TForm1& f) {
+  bank::GlobalOptions o;
+  o.mergerMode = f.MIDIMergerMode->ItemIndex();
+  o.touchsensorMode = f.TouchsensorMode->value();
+  o.sendPCOnBankChange = f.SendPCOnBankChange->isChecked();
+  o.receivePCForBankChange = f.ReceivePCForBankChange->isChecked();
+  o.snapShotAtPowerOn = f.SnapShotAtPowerOn->isChecked();
+  o.autoSnapshot = f.AutoSnapshot->isChecked();
+  o.globalMidiChannel = f.GlobalMIDIChannel->value();
+  o.touchsensorSensitivity = f.TouchsensorSensitivity->value();
+  o.morphBank = f.MorphBank->value();
+  return o;
+}
+
+}  // namespace
 
 void TForm1::BuildActionList() {
   VKRIGActionList = new QObject(this);
@@ -32,15 +51,16 @@ void TForm1::BuildActionList() {
 // and check boxes write nothing.
 void TForm1::LoadSettingsToFormExecute() {
   const bank::BankImage& image = BankImage;
-  MIDIMergerMode->SetItemIndex(image.mergerMode());
-  SendPCOnBankChange->setChecked(image.at(bank::kBankChangeFlags) & 1);
-  ReceivePCForBankChange->setChecked(image.at(bank::kBankChangeFlags) & 2);
-  SnapShotAtPowerOn->setChecked(image.at(bank::kSnapshotFlags) & 1);
-  AutoSnapshot->setChecked(image.at(bank::kSnapshotFlags) & 4);
-  GlobalMIDIChannel->setValue(image.globalMidiChannel());
-  MorphBank->setValue(image.morphBank());
-  TouchsensorSensitivity->setValue(image.touchsensorSensitivity());
-  TouchsensorMode->setValue(image.touchsensorMode());
+  const bank::GlobalOptions shown = bank::ShownGlobalOptions(image);
+  MIDIMergerMode->SetItemIndex(shown.mergerMode);
+  SendPCOnBankChange->setChecked(shown.sendPCOnBankChange);
+  ReceivePCForBankChange->setChecked(shown.receivePCForBankChange);
+  SnapShotAtPowerOn->setChecked(shown.snapShotAtPowerOn);
+  AutoSnapshot->setChecked(shown.autoSnapshot);
+  GlobalMIDIChannel->setValue(shown.globalMidiChannel);
+  MorphBank->setValue(shown.morphBank);
+  TouchsensorSensitivity->setValue(shown.touchsensorSensitivity);
+  TouchsensorMode->setValue(shown.touchsensorMode);
   BankNameEdit->setText(editor::FromImageText(image.bankName()));
   for (int j = 1; j <= bank::kSroutCount; ++j) SROUT_Map[j - 1]->SetItemIndex(image.sroutMap(j));
 
@@ -54,23 +74,11 @@ void TForm1::LoadSettingsToFormExecute() {
 
 // Writes the box-wide settings from the editor into the image before an encode or export.
 void TForm1::SaveSettingsFromFormExecute() {
-  bank::RewriteGlobalSettings(BankImage, editor::ShownGlobalOptions(*this));
+  BankImage = BankAsShown();
   KnobCount = 64;
 }
 
-bank::GlobalOptions editor::ShownGlobalOptions(const TForm1& f) {
-  bank::GlobalOptions o;
-  o.mergerMode = f.MIDIMergerMode->ItemIndex();
-  o.touchsensorMode = f.TouchsensorMode->value();
-  o.sendPCOnBankChange = f.SendPCOnBankChange->isChecked();
-  o.receivePCForBankChange = f.ReceivePCForBankChange->isChecked();
-  o.snapShotAtPowerOn = f.SnapShotAtPowerOn->isChecked();
-  o.autoSnapshot = f.AutoSnapshot->isChecked();
-  o.globalMidiChannel = f.GlobalMIDIChannel->value();
-  o.touchsensorSensitivity = f.TouchsensorSensitivity->value();
-  o.morphBank = f.MorphBank->value();
-  return o;
-}
+bank::BankImage TForm1::BankAsShown() const { return bank::BankAsShown(BankImage, PageGlobalOptions(*this)); }
 
 // Start-up: both pages begin with "9 : Note On ".
 void TForm1::SelectFirstEventTypes() {

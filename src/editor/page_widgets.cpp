@@ -26,6 +26,18 @@ TCSpinEdit* NewSpin(QWidget* parent, const char* name, int minValue, int maxValu
   return s;
 }
 
+TCSpinEdit* NewSpin(QWidget* parent, const char* name, bank::Range range, int value) {
+  return NewSpin(parent, name, range.lo, range.hi, value);
+}
+
+QStringList ItemTexts(const bank::ListField& list) {
+  QStringList texts;
+  for (const bank::ListItem& item : list.items) {
+    texts << QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size()));
+  }
+  return texts;
+}
+
 TComboBox* NewList(QWidget* parent, const char* name, const QStringList& items) {
   auto* c = Named(new TComboBox(parent), name);
   c->addItems(items);

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <string>
 
+#include "bank/field_table.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -14,6 +16,7 @@ class TComboBox;
 namespace editor {
 
 TCSpinEdit* NewSpin(QWidget* parent, const char* name, int minValue, int maxValue, int value);
+TCSpinEdit* NewSpin(QWidget* parent, const char* name, bank::Range range, int value);
 TComboBox* NewList(QWidget* parent, const char* name, const QStringList& items);
 TComboBox* NewEditableList(QWidget* parent, const char* name, const QStringList& items);
 QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength, const QString& text);
@@ -23,6 +26,9 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text);
 QLabel* NewCaption(QWidget* parent, const QString& text, QWidget* field, const char* name = nullptr);
 // A HEX field: two digits in a fixed-width font.
 QLabel* NewHex(QWidget* parent, const char* name, const QString& text);
+
+// The texts of a list's items, in value order.
+QStringList ItemTexts(const bank::ListField& list);
 
 // Image text and shown text: every character is one byte, masked to 7 bits when stored.
 std::string ToImageText(const QString& text);

@@ -2,17 +2,17 @@
 
 #include <QLabel>
 
+#include "bank/field_table.h"
 #include "bank/format.h"
 #include "platform/combo_box.h"
 #include "platform/spin_edit.h"
+#include "page_widgets.h"
 #include "platform/tag.h"
 
 namespace editor {
 
 const QStringList& EventTypeItems() {
-  static const QStringList items = {"9 : Note On ",        "A : Poly Aftertouch ",    "B : Controller ",
-                                    "C : Program Change ", "D : Channel Aftertouch ", "E : Pitch Bender ",
-                                    "F : Meta Event "};
+  static const QStringList items = ItemTexts(bank::kEventTypeList);
   return items;
 }
 

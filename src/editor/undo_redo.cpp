@@ -117,7 +117,7 @@ void TForm1::StartEditTracking() {
     Edits->tracker.closeStep();
   });
   connect(LoadSettingsToForm, &QAction::triggered, &Edits->context, [this] { BankTakenOver(); });
-  Edits->tracker.start(BankAsStored());
+  Edits->tracker.start(BankAsShown());
   Edits->started = true;
   UpdateUndoActions();
   UpdateModifiedMark();
@@ -145,7 +145,7 @@ void TForm1::CheckBankEdits() {
     if (it != fields.end()) mergeKey = static_cast<int>(it - fields.begin()) + 1;
   }
   if (mergeKey == 0) Edits->tracker.closeStep();
-  Edits->tracker.changed(BankAsStored(), mergeKey);
+  Edits->tracker.changed(BankAsShown(), mergeKey);
   UpdateUndoActions();
   UpdateModifiedMark();
 }
@@ -154,7 +154,7 @@ void TForm1::CheckBankEdits() {
 void TForm1::BankTakenOver() {
   if (!Edits->started || Edits->showingStep) return;
   Edits->checkPending = false;  // the fields it set are part of the take-over
-  Edits->tracker.takeOver(BankAsStored());
+  Edits->tracker.takeOver(BankAsShown());
   UpdateUndoActions();
   UpdateModifiedMark();
 }

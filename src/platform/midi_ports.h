@@ -2,30 +2,21 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <memory>
-#include <mutex>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-class QSocketNotifier;
-class RtMidiIn;
-class RtMidiOut;
-
-#include "midi_system_core.h"
-
-using midi::MidiDevice;
-
-// MIDI port components of the main window, over RtMidi. The device list holds the ports of every
-// back end that starts on this machine, the ALSA sequencer first and then JACK, the program's own
-// ports left out. It is read when the component is created and again by Rescan. Port numbers
-// index that list; Using opens or closes the device given by Port. LastOpenResult is 0 when the
-// last open succeeded (or none was tried).
-class TMidiOut : public QObject {
+// MIDI port components of the main window, whatever MIDI system is behind them. The device list
+// is read when the component is made and again by Rescan; Port indexes it, Using opens or closes
+// the device given by Port, LastOpenResult is 0 when the last open succeeded (or none was tried).
+// The rules live here once; a MIDI system only lists, opens, closes and carries bytes.
+class TMidiPort : public QObject {
   Q_OBJECT
  public:
-  explicit TMidiOut(QObject* parent = nullptr);
-  ~TMidiOut() override;
+  // Results of an open; anything but Opened shows the port as not ready.
+  enum OpenResult { Opened = 0, NoSuchDevice = 1, DeviceGone = 2, NotOpened = 3, SystemError = 4 };
+
+  using QObject::QObject;
 
   int NumDevs() const { return static_cast<int>(devices_.size()); }
   QString DeviceName(int i) const;
@@ -34,9 +25,35 @@ class TMidiOut : public QObject {
   bool Using() const { return using_; }
   void SetUsing(bool on);
   int LastOpenResult() const { return lastOpenResult_; }
-  // Reads the device list again (starting a back end that has come up since); Port follows the
-  // chosen device to its new place, or becomes 0 when it is gone. An open device stays open.
+  // Reads the device list again; Port follows the chosen device to its new place, or becomes 0
+  // when it is gone. An open device stays open.
   void Rescan();
+
+ protected:
+  // One device of the MIDI system: `system` tells apart devices of the same name on two systems.
+  struct Device {
+    int system = 0;
+    std::string name;
+  };
+  // What the MIDI system behind the component does. ReadDevices may start systems that have come
+  // up since the last call; OpenDevice returns an OpenResult.
+  virtual std::vector<Device> ReadDevices() = 0;
+  virtual int OpenDevice(const Device& device) = 0;
+  virtual void CloseDevice() = 0;
+  // The implementation's constructor calls Rescan, its destructor Shutdown (closes the device).
+  void Shutdown();
+
+ private:
+  std::vector<Device> devices_;
+  int port_ = 0;
+  bool using_ = false;
+  int lastOpenResult_ = Opened;
+};
+
+class TMidiOut : public TMidiPort {
+  Q_OBJECT
+ public:
+  using TMidiPort::TMidiPort;
 
   void Put(int status, int data1, int data2);  // one short message
   // One complete F0..F7 message; false when nothing was sent (port closed, empty or too long).
@@ -46,52 +63,41 @@ class TMidiOut : public QObject {
   // Every short message handed to Put, whether or not a device is open: for monitors and tests.
   void Sent(int status, int data1, int data2);
 
- private:
-  std::vector<MidiDevice> devices_;
-  std::unique_ptr<RtMidiOut> backends_[2];
-  int open_ = -1;  // back end of the open device
-  int port_ = 0;
-  bool using_ = false;
-  int lastOpenResult_ = 0;
+ protected:
+  // Carries one whole message to the open device; false when it did not go out.
+  virtual bool Send(const uint8_t* bytes, size_t length) = 0;
 };
 
-class TMidiIn : public QObject {
+class TMidiIn : public TMidiPort {
   Q_OBJECT
  public:
-  explicit TMidiIn(QObject* parent = nullptr);
-  ~TMidiIn() override;
-
-  int NumDevs() const { return static_cast<int>(devices_.size()); }
-  QString DeviceName(int i) const;
-  int Port() const { return port_; }
-  void SetPort(int port);
-  bool Using() const { return using_; }
-  void SetUsing(bool on);
-  int LastOpenResult() const { return lastOpenResult_; }
-  void Rescan();  // as TMidiOut's
+  using TMidiPort::TMidiPort;
 
  signals:
   // Emitted on the thread that owns the component, one at a time, in arrival order. SysEx comes
   // as raw bytes (F0 and F7 included) in pieces of at most 2048 bytes.
   void OnShort(int status, int first, int second);
   void OnSysEx(const QByteArray& bytes);
+  // Input was lost because the window fell behind: `count` messages since the last report.
+  void OnLost(int count);
 
- private:
-  static void Arrived(double stamp, std::vector<unsigned char>* message, void* self);
-  void Deliver();
-
-  std::vector<MidiDevice> devices_;
-  std::unique_ptr<RtMidiIn> backends_[2];
-  int open_ = -1;
-  int port_ = 0;
-  bool using_ = false;
-  int lastOpenResult_ = 0;
-
-  // The one hand-over from the MIDI system's thread: messages queue here, and the owner's thread
-  // is woken through an eventfd once per batch. Nothing allocated by Qt crosses the threads, and
-  // the MIDI thread never waits on the window.
-  std::mutex mutex_;
-  std::vector<std::vector<unsigned char>> queue_;
-  int wakeFd_ = -1;
-  QSocketNotifier* wake_ = nullptr;
+ protected:
+  // Hands one arrived message to the owner, as a short message or in SysEx pieces; call it on
+  // the owner's thread.
+  void Deliver(const uint8_t* bytes, size_t length);
 };
+
+// Makes the window's two port components; they belong to `owner`. The window takes one of these
+// so that tests can give it ports of their own.
+class MidiPortFactory {
+ public:
+  struct Ports {
+    TMidiIn* in;
+    TMidiOut* out;
+  };
+  virtual ~MidiPortFactory() = default;
+  virtual Ports Make(QObject* owner) = 0;
+};
+
+// The ports of the machine's MIDI systems (ALSA sequencer and JACK, over RtMidi).
+MidiPortFactory& SystemMidiPorts();

@@ -1,4 +1,8 @@
 // The command-line tool on bank files: check, export, import, diff, run as the real program.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +13,7 @@
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
 #include "bank/format.h"
+#include "support/disk_limits.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -245,6 +250,80 @@ class CliFilesTest : public QObject {
     const ProgramRun r = Cli({"export", syx, "-o", out});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.errLines(), QStringList{"knobrig64e: cannot write '" + out + "': No such file or directory"});
+  }
+
+  // A failed write leaves the old file byte for byte; both writing commands, every way to fail.
+  void failedWriteKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("reason");
+    for (const char* command : {"export", "import"}) {
+      QTest::newRow(qPrintable(QString("%1, file-size limit").arg(command))) << command << "limit" << "File too large";
+      QTest::newRow(qPrintable(QString("%1, disk full").arg(command))) << command << "full" << "No space left on device";
+      QTest::newRow(qPrintable(QString("%1, device full").arg(command)))
+          << command << "device" << "No space left on device";
+    }
+  }
+  void failedWriteKeepsTheOldFile() {
+    QFETCH(QString, command);
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
+    const QString input = command == "export" ? write("in.syx", Encode(bank::DefaultBankImage()))
+                                              : QString(KNOBRIG_TEST_DATA "/export/default-bank.ini");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("out");
+    QVERIFY(QDir().mkdir(folder));
+    std::unique_ptr<SmallFileSystem> disk;
+    QStringList entries{"bank"};
+    if (where == "full") {
+      disk = std::make_unique<SmallFileSystem>(folder.toStdString(), 16);
+      if (!disk->active()) QSKIP("cannot mount a small file system here");
+      entries << "filler";
+    }
+    const QString existing = folder + "/bank";
+    QFile old(existing);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old bank") == 8);
+    old.close();
+    if (disk) QVERIFY(disk->fill("filler", 4));
+    QString out = existing;
+    if (where == "device") {
+      if (!DevFullIsDevice()) QSKIP("no /dev/full here");
+      out = "/dev/full";
+    }
+    ProgramRun r;
+    {
+      std::unique_ptr<FileSizeLimit> limit;
+      if (where == "limit") limit = std::make_unique<FileSizeLimit>(3072);
+      r = Cli({command, input, "-o", out});
+    }
+    if (where == "device" && PutBackDevFullIfReplaced()) QFAIL("/dev/full was replaced by a file");
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.errLines(), QStringList{"knobrig64e: cannot write '" + out + "': " + reason});
+    QCOMPARE(ReadAll(existing), QByteArray("old bank"));
+    QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    found.sort();
+    QCOMPARE(found, entries);
+  }
+
+  // A pipe, also behind a link, is written through, not replaced by a file.
+  void pipeIsWrittenInPlace() {
+    const QString syx = write("pipe-in.syx", Encode(bank::DefaultBankImage()));
+    const QString pipe = dir_.filePath("pipe");
+    const QString link = dir_.filePath("to-pipe.ini");
+    QCOMPARE(mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
+    QVERIFY(QFile::link(pipe, link));
+    const int reader = open(pipe.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const ProgramRun r = Cli({"export", syx, "-o", link});
+    QCOMPARE(r.exitCode, 0);
+    QByteArray text(65536, '\0');
+    const ssize_t n = read(reader, text.data(), text.size());
+    close(reader);
+    QVERIFY(n > 0);
+    QCOMPARE(WithoutHeader(text.left(n)), WithoutHeader(ReadAll(KNOBRIG_TEST_DATA "/export/default-bank.ini")));
+    struct stat st {};
+    QVERIFY(lstat(pipe.toLocal8Bit().constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    QVERIFY(QFileInfo(link).isSymLink());
   }
 
   void diffOfThreeFieldsPrintsThreeLines() {

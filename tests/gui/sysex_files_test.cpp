@@ -1,5 +1,5 @@
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDialogButtonBox>
@@ -13,11 +13,16 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "app/module_state.h"
 #include "platform/spin_edit.h"
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
+#include "support/disk_limits.h"
 #include "support/editor_driver.h"
 #include "support/file_test_helpers.h"
 #include "support/test_windows.h"
@@ -48,10 +53,34 @@ QByteArray Encoded(const bank::BankImage& im) {
   return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
 }
 
-bool IsCharDevice(const char* path) {
-  struct stat st {};
-  return stat(path, &st) == 0 && S_ISCHR(st.st_mode);
-}
+// Writes `bytes` into a pipe whenever a reader has it open, until the object goes.
+class PipeFeeder {
+ public:
+  PipeFeeder(const QString& pipe, const QByteArray& bytes) : path_(pipe.toLocal8Bit()), bytes_(bytes) {
+    std::signal(SIGPIPE, SIG_IGN);  // a reader that left before the bytes did
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        const int fd = open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+          const ssize_t n = write(fd, bytes_.constData(), static_cast<size_t>(bytes_.size()));
+          static_cast<void>(n);
+          close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+  }
+  ~PipeFeeder() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  QByteArray path_;
+  QByteArray bytes_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -128,6 +157,24 @@ class SysexFilesTest : public QObject {
     QCOMPARE(LogLines(f), kNothingRead);
   }
 
+  // A pipe is not read: it would hold the window until something writes to it.
+  void pipeCountsAsUnreadable() {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.syx");
+    QCOMPARE(mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
+    // Should the window wait for a writer, one comes with a dump, so the test fails instead of hanging.
+    PipeFeeder feeder(pipe, ReadFileBytes(Data("valid/numbered-file-bank.syx")));
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.ListBoxClick();
+    AnswerFileDialogs(f, pipe);
+    f.OpenSysexClick();                // chosen in the dialog
+    f.OpenChosenSysexFile(pipe);       // given at start
+    QCOMPARE(LogLines(f), kNothingRead + kNothingRead);
+    QCOMPARE(QString::fromStdString(BankImage.bankName()), QString("Sample Bank"));
+    QCOMPARE(ShownTitle(f), QString("RarurAvo : pipe.syx"));
+  }
+
   void fileOverTheLimitIsReadUpToIt() {
     // The dump starts 600 bytes before the limit: two blocks and 63 bytes of the third are read.
     QTemporaryDir dir;
@@ -202,7 +249,13 @@ class SysexFilesTest : public QObject {
       d->selectNameFilter(ini);
       emit d->filterSelected(ini);
       QCOMPARE(d->defaultSuffix(), QString("ini"));
-      d->selectFile("mybank");
+      // Typed as a user types it: selectFile() leaves the name field alone once it has the focus,
+      // which the dialog gets at some point after it is shown.
+      auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name);
+      name->selectAll();
+      QTest::keyClicks(name, "mybank");
+      QCOMPARE(name->text(), QString("mybank"));
       static_cast<QDialog*>(d)->accept();  // the file dialog's own accept checks the name
     });
     QTest::mouseClick(f.StoreSysex, Qt::LeftButton);
@@ -308,32 +361,55 @@ class SysexFilesTest : public QObject {
   void failedStoreLosesNothing_data() {
     QTest::addColumn<QString>("where");
     QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("reason");  // empty: the system's own
     for (int filter : {1, 2}) {
       const char* kind = filter == 1 ? "syx" : "ini";
-      QTest::newRow(qPrintable(QString("device full, %1").arg(kind))) << "device" << filter;
-      QTest::newRow(qPrintable(QString("read-only folder, %1").arg(kind))) << "readonly" << filter;
-      QTest::newRow(qPrintable(QString("folder is a file, %1").arg(kind))) << "notdir" << filter;
+      QTest::newRow(qPrintable(QString("device full, %1").arg(kind))) << "device" << filter << "No space left on device";
+      QTest::newRow(qPrintable(QString("read-only folder, %1").arg(kind))) << "readonly" << filter << "";
+      QTest::newRow(qPrintable(QString("folder is a file, %1").arg(kind))) << "notdir" << filter << "Not a directory";
+      QTest::newRow(qPrintable(QString("file-size limit, %1").arg(kind))) << "limit" << filter << "File too large";
+      QTest::newRow(qPrintable(QString("disk full, %1").arg(kind))) << "full" << filter << "No space left on device";
+      QTest::newRow(qPrintable(QString("pipe without reader, %1").arg(kind)))
+          << "pipe" << filter << "No such device or address";
     }
   }
 
   void failedStoreLosesNothing() {
     QFETCH(QString, where);
     QFETCH(int, filter);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString folder = dir.filePath("out");
     QVERIFY(QDir().mkdir(folder));
+    std::unique_ptr<SmallFileSystem> disk;
+    QStringList entries{"bank.syx"};
+    if (where == "full") {
+      // The first 4 KiB fit, the rest of the file does not.
+      disk = std::make_unique<SmallFileSystem>(folder.toStdString(), 16);
+      if (!disk->active()) QSKIP("cannot mount a small file system here");
+      entries << "filler";
+    }
     const QString existing = folder + "/bank.syx";
     QVERIFY(WriteBytes(existing, "old bank"));
+    if (disk) QVERIFY(disk->fill("filler", 4));
     QString path = existing;
     std::unique_ptr<ReadOnlyFolder> lock;
+    std::unique_ptr<FileSizeLimit> limit;
     if (where == "device") {
-      if (!IsCharDevice("/dev/full")) QSKIP("no /dev/full here");
+      if (!DevFullIsDevice()) QSKIP("no /dev/full here");
       path = "/dev/full";
     } else if (where == "readonly") {
       lock = std::make_unique<ReadOnlyFolder>(folder);
       if (!lock->active()) QSKIP("cannot make a folder read-only here");
-    } else {
+    } else if (where == "notdir") {
       path = existing + "/bank.syx";
+    } else if (where == "limit") {
+      limit = std::make_unique<FileSizeLimit>(3072);
+      QVERIFY(limit->active());
+    } else if (where == "pipe") {
+      path = folder + "/pipe";
+      QCOMPARE(mkfifo(path.toLocal8Bit().constData(), 0644), 0);
+      entries << "pipe";
     }
 
     TestWindows w;
@@ -344,17 +420,17 @@ class SysexFilesTest : public QObject {
     f.StoreSysexClick();
     QCOMPARE(err.text(), QString("Cannot open output file.\n"));
     lock.reset();
+    limit.reset();
 
     const QStringList log = LogLines(f);
     QCOMPARE(log.size(), 1);
     QVERIFY2(log[0].startsWith("ERROR: '" + path + "' not saved: "), qPrintable(log[0]));
-    if (where == "device" && !IsCharDevice("/dev/full")) {
-      // Renamed over by a file: put the device back before failing.
-      if (geteuid() == 0 && unlink("/dev/full") == 0) mknod("/dev/full", S_IFCHR | 0666, makedev(1, 7));
-      QFAIL("/dev/full was replaced by a file");
-    }
+    if (!reason.isEmpty()) QCOMPARE(log[0], "ERROR: '" + path + "' not saved: " + reason);
+    if (where == "device" && PutBackDevFullIfReplaced()) QFAIL("/dev/full was replaced by a file");
     QCOMPARE(ReadFileBytes(existing), QByteArray("old bank"));
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"bank.syx"});
+    QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    found.sort();
+    QCOMPARE(found, entries);
   }
 };
 

@@ -87,21 +87,21 @@ class UndoRedoTest : public QObject {
       c.select(f);
       Settle();
       QVERIFY2(!f.UndoBankEdit->isEnabled(), c.name);
-      const bank::BankImage before = f.BankAsStored();
+      const bank::BankImage before = f.BankAsShown();
       const QString shownBefore = c.shown(f);
       c.edit(f);
       Settle();
-      const bank::BankImage after = f.BankAsStored();
+      const bank::BankImage after = f.BankAsShown();
       const QString shownAfter = c.shown(f);
       QVERIFY2(after != before && shownAfter != shownBefore, c.name);
 
       QVERIFY2(f.UndoBankEdit->isEnabled() && !f.RedoBankEdit->isEnabled(), c.name);
       f.UndoBankEditExecute();
-      QVERIFY2(f.BankAsStored() == before, c.name);
+      QVERIFY2(f.BankAsShown() == before, c.name);
       QCOMPARE(c.shown(f), shownBefore);
       QVERIFY2(!f.UndoBankEdit->isEnabled() && f.RedoBankEdit->isEnabled(), c.name);
       f.RedoBankEditExecute();
-      QVERIFY2(f.BankAsStored() == after, c.name);
+      QVERIFY2(f.BankAsShown() == after, c.name);
       QCOMPARE(c.shown(f), shownAfter);
       QVERIFY2(!f.RedoBankEdit->isEnabled(), c.name);
     }
@@ -191,13 +191,13 @@ class UndoRedoTest : public QObject {
   void keepsAtLeastAHundredSteps() {
     TestWindows w;
     TForm1& f = *w.form;
-    const bank::BankImage start = f.BankAsStored();
+    const bank::BankImage start = f.BankAsShown();
     for (int i = 1; i <= 120; ++i) {
       f.PotByte1->setValue(i);
       Settle();
     }
     QCOMPARE(UndoSteps(f), 120);
-    QVERIFY(f.BankAsStored() == start);
+    QVERIFY(f.BankAsShown() == start);
   }
 
   // A take-over is a step like any edit: undo brings the bank back with the edits made before.
@@ -231,14 +231,14 @@ class UndoRedoTest : public QObject {
     f.ReadPresets();
     f.PotNumber->setValue(5);
     Settle();
-    const bank::BankImage before = f.BankAsStored();
+    const bank::BankImage before = f.BankAsShown();
     UserPick(f.PotPresetName, f.PotPresetName->findText("CC 10: Pan"));
     Settle();
     QCOMPARE(BankImage.encoder(5, bank::kEncByte1), 10);
     QCOMPARE(f.PotLabel->text(), QString("Pan"));
 
     f.UndoBankEditExecute();
-    QVERIFY(f.BankAsStored() == before);
+    QVERIFY(f.BankAsShown() == before);
     QCOMPARE(f.PotLabel->text(), QString("CC #  5"));
     QCOMPARE(f.PotByte1->value(), 5);
     QVERIFY(!f.UndoBankEdit->isEnabled());

@@ -7,6 +7,7 @@
 
 #include "bank/bank_diff.h"
 #include "bank/dump_codec.h"
+#include "bank/bank_as_shown.h"
 #include "bank/text_export.h"
 #include "bank_input.h"
 #include "commands.h"
@@ -66,9 +67,10 @@ int RunExport(const ParsedArgs& args) {
     PrintErrors(bank.lines);
     return Rejected("'" + path + "' rejected; nothing written");
   }
-  // The header names this tool's build as the window's names its own.
+  // As the window exports: the bank as the editor shows it. The header names this tool's build as
+  // the window's names its own.
   const std::string text = bank::FormatTextExport(bank::ExportValuesFromImage(
-      bank.image, std::string("Release : ") + __DATE__, bank::ExportDateText(std::time(nullptr))));
+      bank::BankAsShown(bank.image), std::string("Release : ") + __DATE__, bank::ExportDateText(std::time(nullptr))));
   if (!WriteOutput(out, text, error)) return Rejected(error);
   return kOk;
 }

@@ -1,4 +1,5 @@
 // knobrig64e: the bank tool for the terminal, on the same core as the editor window.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -157,4 +158,8 @@ int Main(int argc, char** argv) {
 
 }  // namespace cli
 
-int main(int argc, char** argv) { return cli::Main(argc, argv); }
+int main(int argc, char** argv) {
+  // A file-size limit then fails the write, which is reported, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return cli::Main(argc, argv);
+}

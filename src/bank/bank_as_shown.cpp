@@ -1,0 +1,29 @@
+#include "bank_as_shown.h"
+
+#include "field_table.h"
+
+namespace bank {
+
+GlobalOptions ShownGlobalOptions(const BankImage& image) {
+  GlobalOptions g;
+  g.mergerMode = image.mergerMode();
+  g.touchsensorMode = kTouchsensorModeSetting.range.clamp(image.touchsensorMode());
+  g.sendPCOnBankChange = (image.at(kSendPcSetting.at) >> kSendPcSetting.bit) & 1;
+  g.receivePCForBankChange = (image.at(kReceivePcSetting.at) >> kReceivePcSetting.bit) & 1;
+  g.snapShotAtPowerOn = (image.at(kSnapShotAtPowerOnSetting.at) >> kSnapShotAtPowerOnSetting.bit) & 1;
+  g.autoSnapshot = (image.at(kAutoSnapshotSetting.at) >> kAutoSnapshotSetting.bit) & 1;
+  g.globalMidiChannel = kGlobalMidiChannelSetting.range.clamp(image.globalMidiChannel());
+  g.touchsensorSensitivity = kTouchsensorSensitivitySetting.range.clamp(image.touchsensorSensitivity());
+  g.morphBank = kMorphBankSetting.range.clamp(image.morphBank());
+  return g;
+}
+
+BankImage BankAsShown(const BankImage& image, const GlobalOptions& page) {
+  BankImage shown = image;
+  RewriteGlobalSettings(shown, page);
+  return shown;
+}
+
+BankImage BankAsShown(const BankImage& image) { return BankAsShown(image, ShownGlobalOptions(image)); }
+
+}  // namespace bank
