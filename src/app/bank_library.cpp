@@ -20,10 +20,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <vector>
 
 #include "Unit1.h"
+#include "bank/bank_as_shown.h"
 #include "bank/bank_diff.h"
 #include "bank_compare.h"
 #include "library/library_entry.h"
@@ -37,24 +37,6 @@ constexpr int kPathRole = Qt::UserRole;  // an entry's full path
 QString Quoted(const QString& path) { return "'" + QFileInfo(path).fileName() + "'"; }
 
 bool IsSyxFile(const QString& path) { return path.endsWith(".syx", Qt::CaseInsensitive); }
-
-// A bank as the editor would hold it once taken over: the box-wide options as the "Box Config"
-// page shows them (spin fields clamp), so that a bank compared with itself shows no difference.
-bank::BankImage AsTakenOver(const bank::BankImage& image) {
-  bank::GlobalOptions g;
-  g.mergerMode = image.mergerMode();
-  g.touchsensorMode = std::clamp(image.touchsensorMode(), 0, 2);
-  g.sendPCOnBankChange = image.at(bank::kBankChangeFlags) & 1;
-  g.receivePCForBankChange = image.at(bank::kBankChangeFlags) & 2;
-  g.snapShotAtPowerOn = image.at(bank::kSnapshotFlags) & 1;
-  g.autoSnapshot = image.at(bank::kSnapshotFlags) & 4;
-  g.globalMidiChannel = std::clamp(image.globalMidiChannel(), 0, 16);
-  g.touchsensorSensitivity = std::clamp(image.touchsensorSensitivity(), 1, 32);
-  g.morphBank = std::clamp(image.morphBank(), 1, 64);
-  bank::BankImage shown = image;
-  bank::RewriteGlobalSettings(shown, g);
-  return shown;
-}
 
 }  // namespace
 
@@ -234,7 +216,7 @@ void BankLibrary::ShowSelectedSummary() {
   // Read again: the shown bank may have changed since the list was made.
   const library::LibraryEntry e = library::ReadLibraryEntry(file.absolutePath().toStdString(), file.fileName().toStdString());
   if (e.valid) {
-    const size_t n = bank::DiffBanks(form_.BankAsStored(), AsTakenOver(e.image)).size();
+    const size_t n = bank::DiffBanks(form_.BankAsShown(), bank::BankAsShown(e.image)).size();
     text += n == 0 ? QString(", the same as the shown bank")
                    : QString(", %1 %2 from the shown bank").arg(n).arg(n == 1 ? "difference" : "differences");
   }
@@ -333,7 +315,7 @@ void BankLibrary::CompareWithReceivedBank() {
 void BankLibrary::Compare(const QString& source, const bank::BankImage& other) {
   if (!compare_->isVisible()) compare_->move(form_.frameGeometry().topRight() + QPoint(8, 0));
   compare_->setWindowTitle("Compare with " + source);
-  compare_->ShowDifferences(source, bank::DiffBanks(form_.BankAsStored(), AsTakenOver(other)));
+  compare_->ShowDifferences(source, bank::DiffBanks(form_.BankAsShown(), bank::BankAsShown(other)));
 }
 
 void BankLibrary::CompareRefused(const QString& source, const QString& why) {

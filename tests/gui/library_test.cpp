@@ -302,7 +302,7 @@ class LibraryTest : public QObject {
     QVERIFY(!f.BankModified());  // looking changes nothing
 
     // The shown bank itself, from a library entry: nothing to list.
-    const QString same = WriteBank(dir.filePath("01 - Same.syx"), f.BankAsStored());
+    const QString same = WriteBank(dir.filePath("01 - Same.syx"), f.BankAsShown());
     f.Library->SetFolder(dir.path());
     List(f)->setCurrentItem(List(f)->topLevelItem(0));
     QCOMPARE(f.Library->SelectedFile(), same);
