@@ -68,7 +68,7 @@ class PortChoiceE2eTest : public QObject {
     {
       Peer peer(Client(), {"Alpha", "Beta", "Gamma"});
       QVERIFY(peer.Up());
-      TestWindows w;
+      TestWindows w(SystemMidiPorts());
       Choose(*w.form, "Alpha");
       in = w.form->MIDIInComboBox->currentIndex();
       out = w.form->MIDIOutComboBox->currentIndex();
@@ -80,7 +80,7 @@ class PortChoiceE2eTest : public QObject {
 
     Peer peer(Client(), {"Omega", "Gamma", "Beta", "Alpha"});
     QVERIFY(peer.Up());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     QCOMPARE(f.MIDIInComboBox->currentText(), Source("Alpha"));
     QCOMPARE(f.MIDIOutComboBox->currentText(), Sink("Alpha"));
@@ -94,7 +94,7 @@ class PortChoiceE2eTest : public QObject {
     Peer peer(Client(), {"Delta"});
     QVERIFY(peer.Up());
     StoreSettings({{"MIDI_IN_PORT", "1"}, {"MIDI_IN_PORT_NAME", Source("Unplugged")}, {"MIDI_OUT_PORT", "0"}});
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     QCOMPARE(w.form->MIDIInComboBox->currentIndex(), 1);
     QCOMPARE(w.form->MIDIOutComboBox->currentIndex(), 0);
   }
@@ -103,7 +103,7 @@ class PortChoiceE2eTest : public QObject {
     StoreSettings({});
     auto peer = std::make_unique<Peer>(Client(), QStringList{"Keys", "Pads"});
     QVERIFY(peer->Up());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     Choose(f, "Pads");
     QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));

@@ -12,7 +12,6 @@ class UploadProgressTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
 
   void barShowsTheBlocksWhileSending() {
     TestWindows w;
