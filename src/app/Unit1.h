@@ -12,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -23,10 +22,15 @@ class MidiPortFactory;
 class TMidiIn;
 class TMidiOut;
 class TZezozEriv;
+class UploadProgressBar;
+class WindowPlacement;
 
 namespace bank {
 struct BankImage;
 struct SysexBuffer;
+}
+namespace transfer {
+class Clock;
 }
 
 // The main window: every operation and handler of the program is a method of this class. Its
@@ -151,12 +155,9 @@ class TForm1 : public QWidget {
 
   // ---- SysEx transfer: sender, receiver, requests (app/transfer_*.cpp) ----
   void ConnectTransferHandlers();
-  void SendBankChangeRequest(int deviceType, int deviceId, int bank);
   void RequestSysexDumpClick();
-  void WaitMilliseconds(int milliseconds);
   void WaitTimerTimer();
   void SysexHeadTimerTimer();
-  void StartUploadBlocks();  // after the bank change wait of an upload
   int FindBlockEnd(bank::SysexBuffer& buffer, int start);
   void MidiIn1SysEx(const QByteArray& bytes);
   void BytesReceivedClick();
@@ -168,6 +169,8 @@ class TForm1 : public QWidget {
   bool UploadInProgress() const;
   struct TransferJob;  // where the transfer stands (app/transfer_job.h)
   std::shared_ptr<TransferJob> Transfer;
+  // The clock the transfers wait on; a steady clock unless a test gives its own.
+  void SetTransferClock(std::shared_ptr<const transfer::Clock> clock);
 
   // ---- Bank editor: form binding and actions (editor/form_binding.cpp) ----
   QObject* VKRIGActionList = nullptr;
@@ -396,7 +399,7 @@ class TForm1 : public QWidget {
   void UpdateUndoActions();
   struct EditTracking;                    // app/edit_tracking.h
   std::shared_ptr<EditTracking> Edits;
-  // The upload marks the bank as sent once its last block has left (app/upload_progress.cpp).
+  // The upload marks the bank as sent once its last block has left (app/transfer_sender.cpp).
   void BankSendStarted();                 // right after the encode
   void BankSendFinished();
   // Ports kept by name across runs and replugging (app/port_choice.cpp; the names are stored
@@ -409,10 +412,9 @@ class TForm1 : public QWidget {
   QString VanishedOutPort;
   // The device a port list stands for: the one it shows, else the one that vanished from it.
   QString WantedPortName(const QComboBox* list) const;
-  // Upload progress on the transfer page, shown only while a bank is sent.
-  QProgressBar* UploadProgress = nullptr;
-  void BuildUploadProgress();
-  void UpdateUploadProgress();
+  UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
+  // The window's position between runs (app/window_placement.cpp).
+  std::shared_ptr<WindowPlacement> Placement;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include "Unit1.h"
 #include "virtualbox/Unit2.h"
+#include "desktop_identity.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   Application app(argc, argv);
   app.setApplicationName("Knobrig64E Editor");
+  SetDesktopIdentity();
   try {
     TForm1 form;
     ZezozEriv = new TZezozEriv;

@@ -11,6 +11,7 @@
 
 #include "Unit1.h"
 #include "platform/midi_ports.h"
+#include "window_placement.h"
 
 TForm1* Form1 = nullptr;
 
@@ -32,6 +33,8 @@ TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   WireIncomingAndKeys();
   FormCreate();
   StartEditTracking();
+  Placement = std::make_shared<WindowPlacement>(this);
+  Placement->Restore();
 }
 
 TForm1::~TForm1() {
@@ -93,6 +96,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormClose() {
   CancelTransfer();
   SaveRegistry();
+  if (Placement) Placement->Save();
 }
 
 void TForm1::WriteMsg(const std::string& text) { WriteMsgs({text}); }

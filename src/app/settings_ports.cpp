@@ -15,13 +15,14 @@
 
 #include "Unit1.h"
 #include "port_choice.h"
+#include "settings_key.h"
 #include "platform/midi_ports.h"
 #include "platform/spin_edit.h"
 #include "transfer/transfer_status.h"
 
 namespace {
 
-QSettings Store() { return QSettings("Knobrig", "vKnobrig64E"); }
+QSettings Store() { return SettingsKey(); }
 
 // The store writes its file only once it holds a value; the key exists from the first start on.
 void CreateStoreIfMissing(const QSettings& s) {
@@ -141,7 +142,6 @@ void TForm1::UpdateButtonStatus() {
   MIDIInComboBox->setEnabled(st.portListsEnabled);
   MIDIOutComboBox->setEnabled(st.portListsEnabled);
   RescanPorts->setEnabled(st.portListsEnabled && !TransferInProgress());
-  UpdateUploadProgress();
 }
 
 QString TForm1::SaveDialogFolder() const { return SysexSaveDialog.InitialDir; }

@@ -1,20 +1,16 @@
 #pragma once
-#include <QElapsedTimer>
+#include <memory>
 
 #include "Unit1.h"
-#include "transfer/sender.h"
+#include "transfer/clock.h"
+#include "transfer/job.h"
 
-// Where a transfer stands. Both waits are steps of this small machine driven by WaitTimer and
-// SysexHeadTimer; no handler waits in a loop of its own.
+// The window's side of a transfer: the job, the clock it runs on, and what carries a poll's
+// result onto the page. WaitTimer and SysexHeadTimer are set to the job's next deadline.
 struct TForm1::TransferJob {
-  enum class Step {
-    Idle,
-    UploadWait,   // bank change request sent, the first block waits for the box
-    Uploading,    // one block per SysexHeadTimer tick
-    RequestWait,  // bank change request sent, the dump request waits for the box
-  };
-  Step step = Step::Idle;
-  transfer::Upload upload;
-  QElapsedTimer waitClock;  // runs from the bank change request on
-  int waitMs = 0;
+  transfer::Job job;
+  std::shared_ptr<const transfer::Clock> clock = std::make_shared<transfer::SteadyClock>();
+
+  // Takes the steps that are due: sends, logs, shows the counters and the status, sets the timers.
+  void Run(TForm1& form);
 };

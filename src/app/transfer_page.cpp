@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "platform/click_filter.h"
 #include "platform/spin_edit.h"
+#include "upload_progress.h"
 
 namespace {
 
@@ -104,6 +105,6 @@ void TForm1::BuildTransferPage() {
 
   BuildVirtualBoxEntry();
   BuildPortRescan();
-  BuildUploadProgress();
+  UploadProgress = new UploadProgressBar(p);
   ConnectTransferHandlers();
 }

@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "bank/device_type.h"
 #include "module_state.h"
 #include "platform/click_filter.h"
 #include "platform/midi_ports.h"
@@ -12,6 +11,7 @@
 #include "transfer/receiver.h"
 #include "transfer/requests.h"
 #include "transfer_job.h"
+#include "upload_progress.h"
 
 // Handlers of the transfer page, the two timers and the input port.
 void TForm1::ConnectTransferHandlers() {
@@ -36,69 +36,26 @@ void TForm1::ConnectTransferHandlers() {
   connect(MidiIn1, &TMidiIn::OnSysEx, this, &TForm1::MidiIn1SysEx);
 }
 
-bool TForm1::TransferInProgress() const { return Transfer && Transfer->step != TransferJob::Step::Idle; }
+bool TForm1::TransferInProgress() const { return Transfer && Transfer->job.Busy(); }
 
-bool TForm1::UploadInProgress() const {
-  return Transfer && (Transfer->step == TransferJob::Step::UploadWait || Transfer->step == TransferJob::Step::Uploading);
-}
+bool TForm1::UploadInProgress() const { return Transfer && Transfer->job.Uploading(); }
 
-void TForm1::SendBankChangeRequest(int deviceType, int deviceId, int bank) {
-  const auto request = transfer::BankChangeRequest(deviceType, deviceId, bank);
-  const std::string text = transfer::BankChangeLogText(deviceType, deviceId, bank);
-  MidiOut1->SysEx(request.data(), static_cast<int>(request.size()));
-  WriteMsg(text);
-  Transfer->waitClock.start();
-  WaitMilliseconds(transfer::kBankChangeWaitMs);
-}
+void TForm1::SetTransferClock(std::shared_ptr<const transfer::Clock> clock) { Transfer->clock = std::move(clock); }
 
 void TForm1::RequestSysexDumpClick() {
   if (TransferInProgress()) return;
   ResetReceiverBuffer();
-  Transfer->step = TransferJob::Step::RequestWait;
-  UpdateButtonStatus();
-  SendBankChangeRequest(bank::kDeviceTypeKnobrig64E, DeviceID->value() & 7,
-                        transfer::BankByte(PatternNumber->value()));
+  Transfer->job.StartDumpRequest(transfer::BankByte(PatternNumber->value()));
+  Transfer->Run(*this);
 }
 
-// The wait runs on WaitTimer; the step that follows it is taken in WaitTimerTimer.
-void TForm1::WaitMilliseconds(int milliseconds) {
-  Transfer->waitMs = milliseconds;
-  WaitTimer->setInterval(milliseconds);
-  WaitTimer->start();
-}
-
-void TForm1::WaitTimerTimer() {
-  // Never early: a timer may fire a little before its time, the box must not see the next
-  // request before it has switched banks.
-  const qint64 left = Transfer->waitMs - Transfer->waitClock.elapsed();
-  if (left > 0) {
-    WaitTimer->start(static_cast<int>(left));
-    return;
-  }
-  WaitTimer->stop();
-  switch (Transfer->step) {
-    case TransferJob::Step::UploadWait:
-      StartUploadBlocks();
-      break;
-    case TransferJob::Step::RequestWait: {
-      const int id = DeviceID->value() & 7;
-      const auto request = transfer::DumpRequest(id);
-      MidiOut1->SysEx(request.data(), static_cast<int>(request.size()));
-      WriteMsg(transfer::DumpRequestLogText(id));
-      Transfer->step = TransferJob::Step::Idle;
-      UpdateButtonStatus();
-      break;
-    }
-    case TransferJob::Step::Idle:
-    case TransferJob::Step::Uploading:
-      break;
-  }
-}
+// Both timers only wake the job; it knows which step is due.
+void TForm1::WaitTimerTimer() { Transfer->Run(*this); }
 
 void TForm1::CancelTransfer() {
   WaitTimer->stop();
   SysexHeadTimer->stop();
   if (!Transfer) return;
-  Transfer->upload.Cancel();
-  Transfer->step = TransferJob::Step::Idle;
+  Transfer->job.Cancel();
+  UploadProgress->Follow(Transfer->job);
 }

@@ -2,8 +2,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "edit_tracking.h"
 #include "module_state.h"
-#include "platform/midi_ports.h"
 #include "platform/spin_edit.h"
 #include "transfer/requests.h"
 #include "transfer_job.h"
@@ -12,37 +12,23 @@ void TForm1::SendSysexToKnobrigExecute() {
   if (TransferInProgress()) return;
   if (RecordToDump(BankImage, SendBuffer) != 0 || SendBuffer.blockCount <= 0) return;
   BankSendStarted();
-  // The blocks come from this copy, whatever replaces the SendBuffer before the last has left.
-  Transfer->upload.Start(SendBuffer);
-  Transfer->step = TransferJob::Step::UploadWait;
-  UpdateButtonStatus();
-  SendBankChangeRequest(SendBuffer.data[4], DeviceID->value() & 7, transfer::BankByte(PatternNumber->value()));
+  // The blocks come from a copy taken now, whatever replaces the SendBuffer before the last has left.
+  Transfer->job.StartUpload(SendBuffer, transfer::BankByte(PatternNumber->value()));
+  Transfer->Run(*this);
 }
 
-void TForm1::StartUploadBlocks() {
-  Transfer->step = TransferJob::Step::Uploading;
-  const int delay = SysexSendSpeed->value();
-  SysexHeadTimer->setInterval(delay == 0 ? 1 : delay);
-  SysexHeadTimer->start();
-  UpdateButtonStatus();
-}
-
-void TForm1::SysexHeadTimerTimer() {
-  const transfer::UploadTick t = Transfer->upload.Tick(DeviceID->value(), SendBuffer);
-  if (t.message) {
-    MidiOut1->SysEx(t.message, t.length);
-    WriteMsg(t.log);
-  }
-  if (t.countersChanged) {
-    BytesToSend->setText(QString::number(t.bytesToSend));
-    BlocksToSend->setText(QString::number(t.blocksToSend));
-  }
-  if (t.finished) {
-    SysexHeadTimer->stop();
-    if (Transfer->step == TransferJob::Step::Uploading) Transfer->step = TransferJob::Step::Idle;
-    BankSendFinished();
-  }
-  UpdateButtonStatus();
-}
+void TForm1::SysexHeadTimerTimer() { Transfer->Run(*this); }
 
 int TForm1::FindBlockEnd(bank::SysexBuffer& buffer, int start) { return transfer::FindBlockEnd(buffer, start); }
+
+// Edits made while the blocks go out are not in them: what counts as sent is the bank encoded.
+void TForm1::BankSendStarted() {
+  Edits->sending = BankImage;
+  Edits->sendingValid = true;
+}
+
+void TForm1::BankSendFinished() {
+  if (!Edits->sendingValid) return;
+  Edits->sendingValid = false;
+  MarkBankSaved(Edits->sending);
+}

@@ -1,7 +1,7 @@
 #include "dump_codec.h"
 
-#include "device_type.h"
 #include "format.h"
+#include "sysex_protocol.h"
 
 namespace bank {
 
@@ -33,27 +33,27 @@ DecodeResult DecodeDump(const uint8_t* data, size_t size, BankImage& image) {
     const uint8_t b = data[k];
     switch (state) {
       case State::Idle:
-        if (b == 0xF0) state = State::AfterStart;
+        if (b == sysex::kHeader[0]) state = State::AfterStart;
         break;
       case State::AfterStart:
-        state = b == 0x00 ? State::AfterZero : State::Idle;
+        state = b == sysex::kHeader[1] ? State::AfterZero : State::Idle;
         break;
       case State::AfterZero:
-        state = b == 0x00 ? State::AfterZeros : State::Idle;
+        state = b == sysex::kHeader[2] ? State::AfterZeros : State::Idle;
         break;
       case State::AfterZeros:
-        state = b == 0x7E ? State::AfterManufacturer : State::Idle;
+        state = b == sysex::kHeader[3] ? State::AfterManufacturer : State::Idle;
         break;
       case State::AfterManufacturer:
-        state = b == kDeviceTypeKnobrig64E ? State::Command : State::Idle;
+        state = b == sysex::kHeader[4] ? State::Command : State::Idle;
         break;
       case State::Command:
-        if ((b & 0x0F) == 2) {
+        if (sysex::CommandOf(b) == sysex::kSingleDump) {
           single = true;
           blockNumber = 0;
           blockBytes = 0;
           state = State::Data;
-        } else if ((b & 0x0F) == 4) {
+        } else if (sysex::CommandOf(b) == sysex::kNumberedDump) {
           single = false;
           state = State::BlockNumber;
         } else {
@@ -100,7 +100,7 @@ DecodeResult DecodeDump(const uint8_t* data, size_t size, BankImage& image) {
         break;
       }
       case State::End:
-        if (b == 0xF7) {
+        if (b == sysex::kEnd) {
           ++blocks;
         } else {
           r.log.push_back(Format("ERROR: block #%d not complete!", blockNumber + 1));
@@ -136,12 +136,13 @@ DecodeResult DecodeDump(const uint8_t* data, size_t size, BankImage& image) {
 int EncodeDump(const BankImage& image, SysexBuffer& out, std::vector<std::string>& log) {
   int o = 0;
   for (int n = 0; n < 16; ++n) {
-    const uint8_t header[] = {0xF0, 0x00, 0x00, 0x7E, kDeviceTypeKnobrig64E, 0x04, static_cast<uint8_t>(n)};
-    for (uint8_t h : header) out.data[o++] = h;
+    for (uint8_t h : sysex::kHeader) out.data[o++] = h;
+    out.data[o++] = sysex::CommandByte(0, sysex::kNumberedDump);
+    out.data[o++] = static_cast<uint8_t>(n);
     const uint8_t* block = image.bytes.data() + 256 * n;
     for (int i = 0; i < 256; ++i) out.data[o++] = block[i];
     out.data[o++] = BlockChecksum(n, block);
-    out.data[o++] = 0xF7;
+    out.data[o++] = sysex::kEnd;
   }
   out.blockCount = 16;
   out.byteCount = o;

@@ -5,6 +5,7 @@
 
 #include "bank/device_type.h"
 #include "bank/format.h"
+#include "bank/sysex_protocol.h"
 
 namespace transfer {
 
@@ -25,28 +26,40 @@ std::string ReplyBytes(const bank::SysexBuffer& message, int n) {
   return out;
 }
 
+BoxReply ReplyOf(const bank::SysexBuffer& message, int n, const bank::SysexBuffer& collection) {
+  BoxReply r;
+  r.kind = collection.rxCommand == sysex::kErrorReply ? BoxReply::Kind::Error : BoxReply::Kind::Acknowledge;
+  r.deviceId = collection.rxDeviceId;
+  if (n >= 8) r.command = message.data[6];
+  if (n >= 9) r.code = message.data[7];
+  r.oversized = n > 20;
+  return r;
+}
+
 void HandleComplete(bank::SysexBuffer& message, bank::SysexBuffer& collection, ReceiverEvents& events) {
   const int n = message.validBytes();
   const int command = collection.rxCommand;
-  if (command == 0x0E) {
+  if (command == sysex::kErrorReply) {
     if (n > 20) events.Log("Received strange Error Response with too much bytes!");
     else if (n >= 9) events.Log("Received Error Code:" + ReplyBytes(message, n));
     else events.Log("Received Error Response - request failed!");
+    events.Reply(ReplyOf(message, n, collection));
     return;
   }
-  if (command == 0x0F) {
+  if (command == sysex::kAcknowledge) {
     if (n > 20) events.Log("Received strange Acknowledge message with too much bytes!");
     else if (n >= 9) events.Log("Received Acknowledge Code:" + ReplyBytes(message, n) + " - block upload was successfull");
     else events.Log("Received Acknowledge - block upload was successfull");
+    events.Reply(ReplyOf(message, n, collection));
     return;
   }
-  const int byte6 = message.data[6];
+  const int byte6 = message.data[sysex::kBlockNumberIndex];
   collection.rxBlockNumber = byte6;
   const char* format = bank::DeviceTypeName(collection.rxDeviceType);
   const bool kept = collection.rxDeviceType == bank::kDeviceTypeKnobrig64E &&
-                    (command == 0x2 || command == 0x4 || command == 0x6);
+                    (command == sysex::kSingleDump || command == sysex::kNumberedDump || command == sysex::kUninterpreted);
   if (kept) {
-    const std::string suffix = command == 0x4 ? bank::Format("(@0x%04x)", byte6 * 256) : std::string();
+    const std::string suffix = command == sysex::kNumberedDump ? bank::Format("(@0x%04x)", byte6 * 256) : std::string();
     events.Log(bank::Format("Received SysEx block #%d from device %02X with %d bytes in %s format %s",
                             collection.blockCount + 1, collection.rxDeviceId, n, format, suffix.c_str()));
     if (collection.validBytes() + n > kCapacity) {
@@ -60,7 +73,7 @@ void HandleComplete(bank::SysexBuffer& message, bank::SysexBuffer& collection, R
     events.Log(bank::Format("Received SysEx block from device %02X with %d bytes in %s format - cmd %02X (not saved).",
                             collection.rxDeviceId, n, format, command));
   }
-  if (byte6 == 0x0F) events.DumpComplete();
+  if (byte6 == sysex::kDumpBlocks - 1) events.DumpComplete();
 }
 
 }  // namespace
@@ -89,34 +102,34 @@ void ReceiveSysex(const uint8_t* bytes, size_t length, bank::SysexBuffer& messag
       continue;
     }
     ++i;
+    if (sysex::IsRealTime(c)) continue;  // neither stored nor a state change
 
     if (state != kRxIdle) {
       if (message.validBytes() < kCapacity) Append(message, &c, 1);
-      if (c >= 0x80 && c < 0xF8 && c != 0xF7)
+      if (c >= 0x80 && c != sysex::kEnd)
         events.Log("Received invalid status byte during SysEx transfer --- receiver has been reset!");
     }
-    if (c >= 0xF8) continue;  // real-time bytes change no state
 
     switch (state) {
       case kRxIdle:
-        if (c == 0xF0) {
+        if (c == sysex::kStart) {
           state = kRxAfterF0;
           collection.rxDeviceId = collection.rxCommand = collection.rxBlockNumber = -1;
           message.byteCount = 1;
-          message.data[0] = 0xF0;
+          message.data[0] = sysex::kStart;
         }
         break;
       case kRxAfterF0:
-        state = c == 0x00 ? kRxAfterFirstZero : kRxIdle;
+        state = c == sysex::kHeader[1] ? kRxAfterFirstZero : kRxIdle;
         break;
       case kRxAfterFirstZero:
-        state = c == 0x00 ? kRxAfterSecondZero : kRxIdle;
+        state = c == sysex::kHeader[2] ? kRxAfterSecondZero : kRxIdle;
         break;
       case kRxAfterSecondZero:
-        state = c == 0x7E ? kRxAfter7E : kRxIdle;
+        state = c == sysex::kHeader[3] ? kRxAfter7E : kRxIdle;
         break;
       case kRxAfter7E:
-        if (c == bank::kDeviceTypeKnobrig64E) {
+        if (c == sysex::kHeader[4]) {
           state = kRxAfterDeviceType;
           collection.rxDeviceType = c;
         } else {
@@ -126,15 +139,15 @@ void ReceiveSysex(const uint8_t* bytes, size_t length, bank::SysexBuffer& messag
       case kRxAfterDeviceType:
         if (c < 0x80) {
           state = kRxInData;
-          collection.rxDeviceId = c >> 4;
-          collection.rxCommand = c & 0x0F;
+          collection.rxDeviceId = sysex::DeviceIdOf(c);
+          collection.rxCommand = sysex::CommandOf(c);
         } else {
           state = kRxIdle;
           events.Log("Received corrupted data block!");
         }
         break;
       case kRxInData:
-        if (c == 0xF7) {
+        if (c == sysex::kEnd) {
           state = kRxIdle;
           HandleComplete(message, collection, events);
           message.byteCount = 0;

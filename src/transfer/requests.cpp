@@ -2,16 +2,19 @@
 
 #include "bank/device_type.h"
 #include "bank/format.h"
+#include "bank/sysex_protocol.h"
 
 namespace transfer {
 
 std::array<uint8_t, 8> BankChangeRequest(int deviceType, int deviceId, int bank) {
-  return {0xF0, 0x00, 0x00, 0x7E, static_cast<uint8_t>(deviceType & 0x7F),
-          static_cast<uint8_t>(((deviceId & 7) << 4) | 0x08), static_cast<uint8_t>(bank & 0x7F), 0xF7};
+  using namespace sysex;
+  return {kHeader[0], kHeader[1], kHeader[2], kHeader[3], static_cast<uint8_t>(deviceType & 0x7F),
+          CommandByte(deviceId, kBankChange), static_cast<uint8_t>(bank & 0x7F), kEnd};
 }
 
 std::array<uint8_t, 7> DumpRequest(int deviceId) {
-  return {0xF0, 0x00, 0x00, 0x7E, bank::kDeviceTypeKnobrig64E, static_cast<uint8_t>(((deviceId & 7) << 4) | 0x05), 0xF7};
+  using namespace sysex;
+  return {kHeader[0], kHeader[1], kHeader[2], kHeader[3], kHeader[4], CommandByte(deviceId, kDumpRequest), kEnd};
 }
 
 std::string BankChangeLogText(int deviceType, int deviceId, int bank) {

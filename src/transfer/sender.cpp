@@ -5,13 +5,14 @@
 
 #include "bank/device_type.h"
 #include "bank/format.h"
+#include "bank/sysex_protocol.h"
 
 namespace transfer {
 
 int FindBlockEnd(const bank::SysexBuffer& buffer, int start) {
   if (start < 0) return 0;
   for (int k = start; k < bank::kSysexBufferCapacity; ++k) {
-    if (buffer.data[k] == 0xF7) {
+    if (buffer.data[k] == sysex::kEnd) {
       const int end = k + 1;
       return end > buffer.byteCount ? 0 : end;
     }
@@ -54,13 +55,15 @@ UploadTick Upload::Tick(int deviceId, bank::SysexBuffer& sendBuffer) {
       uint8_t* m = d.data.data() + start;
       const int length = end - start;
       // Header bytes are touched only where the message has them.
-      if (length > 5) {
-        m[5] = static_cast<uint8_t>(((deviceId & 7) << 4) | (m[5] & 0x0F));
-        if (same) sendBuffer.data[start + 5] = m[5];
+      constexpr int kCommand = sysex::kCommandIndex;
+      if (length > kCommand) {
+        m[kCommand] = sysex::WithDeviceId(m[kCommand], deviceId);
+        if (same) sendBuffer.data[start + kCommand] = m[kCommand];
       }
-      const char* name = bank::DeviceTypeName(length > 4 ? m[4] : -1);
-      if (length > 6 && (m[5] & 0x0F) == 0x4)
-        t.log = bank::Format("Sent %d bytes to %s with device ID %02X (@0x%04x)", length, name, deviceId, m[6] * 256);
+      const char* name = bank::DeviceTypeName(length > sysex::kDeviceTypeIndex ? m[sysex::kDeviceTypeIndex] : -1);
+      if (length > sysex::kBlockNumberIndex && sysex::CommandOf(m[kCommand]) == sysex::kNumberedDump)
+        t.log = bank::Format("Sent %d bytes to %s with device ID %02X (@0x%04x)", length, name, deviceId,
+                             m[sysex::kBlockNumberIndex] * 256);
       else
         t.log = bank::Format("Sent %d bytes to %s with device ID %02X", length, name, deviceId);
       t.message = m;

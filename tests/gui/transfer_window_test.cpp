@@ -1,6 +1,5 @@
 // The transfer page without a box: what is logged, counted and enabled, and when.
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,6 +14,7 @@
 #include "platform/spin_edit.h"
 #include "support/settings_store.h"
 #include "support/test_windows.h"
+#include "support/window_clock.h"
 
 namespace {
 
@@ -44,24 +44,27 @@ class TransferWindowTest : public QObject {
   void uploadWithoutPortsLogsAndCountsDown() {
     TestWindows w;
     TForm1& f = *w.form;
+    WindowClock clock(f);
     f.DeviceID->setValue(5);
     f.PatternNumber->setValue(64);
-    f.SysexSendSpeed->setValue(1000);  // the first tick waits long enough to be taken by hand
+    f.SysexSendSpeed->setValue(1000);
     f.ListBoxClick();
-    QElapsedTimer clock;
-    clock.start();
     f.SendSysexToKnobrig->trigger();
     f.SendSysexToKnobrig->trigger();  // a second start while the first runs does nothing
     QCOMPARE(LogLines(f), QStringList{"Requested Knobrig64E Bank Change to #64 from Device ID 05"});
     QCOMPARE(f.StatusLabel->text(), QString("No MIDI IN Port Selected"));  // the ports come first
 
-    QTRY_VERIFY_WITH_TIMEOUT(f.SysexHeadTimer->isActive(), 3000);
-    QVERIFY(clock.elapsed() >= 1000);
+    clock.Advance(999);
+    QVERIFY(f.WaitTimer->isActive());
+    QVERIFY(!f.SysexHeadTimer->isActive());
+    clock.Advance(1);
+    QVERIFY(!f.WaitTimer->isActive());
+    QVERIFY(f.SysexHeadTimer->isActive());
     QCOMPARE(LogLines(f).size(), 1);
-    // Take the ticks by hand to see the counters after each.
-    f.SysexHeadTimer->stop();
     for (int k = 0; k < 16; ++k) {
-      f.SysexHeadTimerTimer();
+      clock.Advance(999);
+      QCOMPARE(LogLines(f).size(), k + 1);
+      clock.Advance(1);
       QCOMPARE(LogLines(f).last(), QString::fromStdString(bank::Format(
                                        "Sent 265 bytes to Knobrig64E with device ID 05 (@0x%04x)", k * 256)));
       QCOMPARE(f.BytesToSend->text(), QString::number(k == 15 ? 4240 : 4240 - 265 * (k + 1)));
@@ -73,10 +76,12 @@ class TransferWindowTest : public QObject {
     for (int k = 0; k < 16; ++k) QCOMPARE(SendBuffer.data[265 * k + 5], uint8_t(0x54));
   }
 
+  // Block k leaves k intervals after the one-second wait, and the timer is set to the interval.
   void delayIsTheTickInterval_data() {
     QTest::addColumn<int>("delay");
     QTest::addColumn<int>("interval");
-    QTest::newRow("20 ms") << 20 << 20;
+    QTest::newRow("750 ms") << 750 << 750;
+    QTest::newRow("1 ms") << 1 << 1;
     QTest::newRow("none") << 0 << 1;
   }
 
@@ -85,32 +90,44 @@ class TransferWindowTest : public QObject {
     QFETCH(int, interval);
     TestWindows w;
     TForm1& f = *w.form;
+    WindowClock clock(f);
     f.SysexSendSpeed->setValue(delay);
+    f.ListBoxClick();
     f.SendSysexToKnobrig->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.UploadInProgress(), 5000);
+    clock.Advance(1000);
     QCOMPARE(f.SysexHeadTimer->interval(), interval);
+    QList<int> sentAt, expected;
+    while (f.UploadInProgress() && clock.Elapsed() < 20000) {
+      clock.Advance(1);
+      if (LogLines(f).size() > sentAt.size() + 1) sentAt << clock.Elapsed();
+    }
+    for (int k = 1; k <= 16; ++k) expected << 1000 + k * interval;
+    QCOMPARE(sentAt, expected);
     QCOMPARE(LogLines(f).filter(QRegularExpression("^Sent ")).size(), 16);
   }
 
   void dumpRequestWaitsOneSecond() {
     TestWindows w;
     TForm1& f = *w.form;
+    WindowClock clock(f);
     f.DeviceID->setValue(3);
     f.PatternNumber->setValue(10);
     ReceiverBuffer.byteCount = 530;
     ReceiverBuffer.blockCount = 2;
     f.ListBoxClick();
-    QElapsedTimer clock;
-    clock.start();
     f.RequestSysexDumpClick();
     f.RequestSysexDumpClick();
     QCOMPARE(f.BytesReceived->text(), QString("0"));
     QCOMPARE(ReceiverBuffer.blockCount, 0);
     QCOMPARE(LogLines(f), QStringList{"Requested Knobrig64E Bank Change to #10 from Device ID 03"});
-    QTRY_COMPARE_WITH_TIMEOUT(LogLines(f).size(), 2, 3000);
-    QVERIFY(clock.elapsed() >= 1000);
+    QVERIFY(!f.RequestSysexDump->isEnabled());
+    clock.Advance(999);
+    QCOMPARE(LogLines(f).size(), 1);
+    clock.Advance(1);
+    QCOMPARE(LogLines(f).size(), 2);
     QCOMPARE(LogLines(f)[1], QString("Requested Knobrig64E Bank from Device ID 03"));
     QVERIFY(!f.TransferInProgress());
+    QVERIFY(!f.WaitTimer->isActive());
   }
 
   void closingDuringWaitOrUploadEndsIt_data() {
@@ -126,15 +143,17 @@ class TransferWindowTest : public QObject {
     QFETCH(int, closeAfterMs);
     TestWindows w;
     TForm1& f = *w.form;
+    WindowClock clock(f);
     f.SysexSendSpeed->setValue(50);
     f.show();
     f.ListBoxClick();
     if (upload) f.SendSysexToKnobrig->trigger();
     else f.RequestSysexDumpClick();
-    QTest::qWait(closeAfterMs);
+    clock.Advance(closeAfterMs);
     f.close();
     const int lines = f.ListBox->count();
-    QTest::qWait(1300);
+    clock.Advance(1300);
+    QCoreApplication::processEvents();
     QCOMPARE(f.ListBox->count(), lines);
     QVERIFY(!f.WaitTimer->isActive());
     QVERIFY(!f.SysexHeadTimer->isActive());

@@ -5,8 +5,10 @@
 #include <QtTest>
 
 #include "app/module_state.h"
+#include "app/upload_progress.h"
 #include "platform/spin_edit.h"
 #include "support/test_windows.h"
+#include "support/window_clock.h"
 
 class UploadProgressTest : public QObject {
   Q_OBJECT
@@ -16,6 +18,7 @@ class UploadProgressTest : public QObject {
   void barShowsTheBlocksWhileSending() {
     TestWindows w;
     TForm1& f = *w.form;
+    WindowClock clock(f);
     f.show();
     QVERIFY(!f.UploadProgress->isVisible());
     f.SysexSendSpeed->setValue(0);
@@ -26,7 +29,11 @@ class UploadProgressTest : public QObject {
     QVERIFY(f.UploadProgress->isVisible());  // already during the wait before the first block
     QCOMPARE(f.UploadProgress->maximum(), 16);
     QCOMPARE(f.UploadProgress->text(), QString("0 of 16 blocks"));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.UploadProgress->isVisible(), 5000);
+    clock.Advance(1000 + 15);
+    QVERIFY(f.UploadProgress->isVisible());
+    QCOMPARE(f.UploadProgress->text(), QString("15 of 16 blocks"));
+    clock.Advance(1);
+    QVERIFY(!f.UploadProgress->isVisible());
     QList<int> each;
     for (int i = 1; i <= 16; ++i) each << i;  // from "0 of 16" on, one step per block
     QCOMPARE(shown, each);
@@ -43,6 +50,7 @@ class UploadProgressTest : public QObject {
     QFETCH(bool, editWhileSending);
     TestWindows w;
     TForm1& f = *w.form;
+    WindowClock clock(f);
     f.show();
     f.PotLabel->setText("Sent");
     QCoreApplication::processEvents();
@@ -50,12 +58,14 @@ class UploadProgressTest : public QObject {
     f.SysexSendSpeed->setValue(20);
     f.SendSysexToKnobrig->trigger();
     QVERIFY(f.BankModified());  // not yet: nothing has left
+    clock.Advance(1000 + 3 * 20);
+    QCOMPARE(f.UploadProgress->value(), 3);
     if (editWhileSending) {
-      QTRY_VERIFY_WITH_TIMEOUT(f.UploadProgress->value() > 2, 5000);
       f.PotLabel->setText("Later");
       QCoreApplication::processEvents();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!f.TransferInProgress(), 5000);
+    clock.Advance(13 * 20);
+    QVERIFY(!f.TransferInProgress());
     QCOMPARE(f.BankModified(), editWhileSending);
   }
 };

@@ -1,5 +1,6 @@
 # Installs the build into an empty prefix, lists what was installed and compares it with the
-# expected files; checks that the launcher and the .syx type are well formed and found.
+# expected files; checks that the launcher, the software centres' entry and the .syx type are well
+# formed and found.
 # Arguments: BUILD_DIR, PREFIX, EXPECTED (a ;-list of paths below the prefix).
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -42,6 +43,15 @@ if(DESKTOP_VALIDATE)
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0 OR out MATCHES "error")
     message(FATAL_ERROR "desktop-file-validate: ${out}")
+  endif()
+endif()
+# The software centres' entry, with the launcher it names.
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND "${APPSTREAMCLI}" validate-tree --no-net "${PREFIX}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate-tree: ${out}")
   endif()
 endif()
 find_program(UPDATE_MIME update-mime-database)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -103,11 +104,12 @@ std::vector<Case> Cases() {
   c.push_back({"clock_between_blocks", Cat({block0, {0xF8}, Bytes(dump.begin() + 265, dump.end())}), dumpLines, 16,
                {4240}});
 
+  // Real-time bytes are passed over, also inside a block: the dump arrives as it was sent.
   Bytes clockInside = dump;
   clockInside.insert(clockInside.begin() + 100, 0xF8);
-  std::vector<std::string> insideLines = dumpLines;
-  insideLines[0] = BlockLine(1, 0, 266);
-  c.push_back({"clock_inside_block", clockInside, insideLines, 16, {4241}});
+  c.push_back({"clock_inside_block", clockInside, dumpLines, 16, {4240}});
+  c.push_back({"realtime_in_header", {0xF0, 0xFE, 0x00, 0x00, 0xF8, 0x7E, 0x45, 0xFF, 0x0F, 0xFA, 0xF7},
+               {"Received Acknowledge - block upload was successfull"}, 0, {}});
 
   Bytes newStart = Cat({Bytes(block0.begin(), block0.begin() + 100), block0});
   c.push_back({"f0_before_f7", newStart, {kInvalid, kCorrupted}, 0, {}});
@@ -137,6 +139,58 @@ TEST_P(ReceiverTable, LogsCollectsAndTakesOver) {
 
 INSTANTIATE_TEST_SUITE_P(Receiver, ReceiverTable, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.name; });
+
+// A box on a bus with a running clock: F8 inside every block, also where a piece ends or begins.
+TEST(Receiver, DumpWithClockBytesIsTakenOver) {
+  const Bytes dump = DefaultDump();
+  Bytes clocked;
+  for (int k = 0; k < 16; ++k) {
+    const auto block = dump.begin() + 265 * k;
+    clocked.insert(clocked.end(), block, block + 7 + 13 * k);
+    clocked.insert(clocked.end(), {0xF8, 0xF8});
+    clocked.insert(clocked.end(), block + 7 + 13 * k, block + 265);
+    clocked.push_back(0xF8);
+  }
+  for (size_t piece : {size_t{0}, size_t{1}, size_t{7}, size_t{100}, size_t{2048}}) {
+    ReceiverRun r;
+    r.Feed(clocked, piece);
+    ASSERT_EQ(r.Collected(), dump) << "piece " << piece;
+    ASSERT_EQ(r.dumpAtBytes, std::vector<int>{4240});
+    bank::BankImage image;
+    EXPECT_TRUE(bank::DecodeDump(r.collection->data.data(), 4240, image).accepted);
+  }
+  // The clock byte opens the second of two pieces that one block is split into, and ends the first.
+  for (const Bytes& tail : {Bytes{0xF8}, Bytes{}}) {
+    ReceiverRun r;
+    Bytes first(dump.begin(), dump.begin() + 150);
+    first.insert(first.end(), tail.begin(), tail.end());
+    Bytes second = {0xF8};
+    second.insert(second.end(), dump.begin() + 150, dump.end());
+    r.Feed(first).Feed(second);
+    EXPECT_EQ(r.Collected(), dump);
+    EXPECT_TRUE(r.log == (ReceiverRun().Feed(dump).log));
+  }
+}
+
+TEST(Receiver, RepliesAreReportedWithCommandAndCode) {
+  struct Replies : ReceiverRun {
+    std::vector<transfer::BoxReply> replies;
+    void Reply(const transfer::BoxReply& r) override { replies.push_back(r); }
+  } r;
+  r.Feed(Cat({{0xF0, 0x00, 0x00, 0x7E, 0x45, 0x3F, 0x04, 0x07, 0xF7},  // block 7 taken
+              {0xF0, 0x00, 0x00, 0x7E, 0x45, 0x3E, 0x04, 0x01, 0xF7},  // checksum error
+              Reply(0x0F, 7), Reply(0x0E, 8), Reply(0x0E, 21), DefaultDump()}));
+  using K = transfer::BoxReply::Kind;
+  ASSERT_EQ(r.replies.size(), 5u);
+  const std::vector<std::tuple<K, int, int, int, bool>> expected = {
+      {K::Acknowledge, 3, 0x04, 0x07, false}, {K::Error, 3, 0x04, 0x01, false}, {K::Acknowledge, 0, -1, -1, false},
+      {K::Error, 0, 0x00, -1, false}, {K::Error, 0, 0x00, 0x05, true}};
+  for (size_t k = 0; k < expected.size(); ++k) {
+    const transfer::BoxReply& got = r.replies[k];
+    EXPECT_EQ(std::make_tuple(got.kind, got.deviceId, got.command, got.code, got.oversized), expected[k]) << k;
+  }
+  EXPECT_EQ(r.log.size(), 5u + 16u);  // each reply is logged as before
+}
 
 TEST(Receiver, KeptMessagesAreCopiedWhole) {
   ReceiverRun r;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bank/bank_image.h"
+#include "bank/sysex_protocol.h"
 
 namespace boxsim {
 
@@ -76,11 +77,11 @@ class MessageSplitter {
   void Feed(const uint8_t* bytes, size_t n, Sink&& sink) {
     for (size_t i = 0; i < n; ++i) {
       const uint8_t c = bytes[i];
-      if (c >= 0xF8) continue;
+      if (sysex::IsRealTime(c)) continue;
       if (inSysex_) {
-        if (c < 0x80 || c == 0xF7) {
+        if (c < 0x80 || c == sysex::kEnd) {
           pending_.push_back(c);
-          if (c == 0xF7) {
+          if (c == sysex::kEnd) {
             inSysex_ = false;
             sink(pending_);
             pending_.clear();
@@ -91,9 +92,9 @@ class MessageSplitter {
         inSysex_ = false;
         sink(pending_);
         pending_.clear();
-        if (c != 0xF0) continue;
+        if (c != sysex::kStart) continue;
       }
-      if (c == 0xF0) {
+      if (c == sysex::kStart) {
         inSysex_ = true;
         pending_.assign(1, c);
       } else {

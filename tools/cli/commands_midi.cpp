@@ -5,9 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
-#include "bank/device_type.h"
 #include "bank/dump_codec.h"
 #include "bank/format.h"
 #include "bank/bank_as_shown.h"
@@ -16,9 +14,9 @@
 #include "file_io.h"
 #include "midi_link.h"
 #include "platform/midi_message_core.h"
+#include "transfer/job.h"
 #include "transfer/receiver.h"
 #include "transfer/requests.h"
-#include "transfer/sender.h"
 
 namespace cli {
 
@@ -65,7 +63,8 @@ class ProgressBar {
 };
 
 // Everything the box sends goes through the window's receiver and is printed as the window logs
-// it; a dump that completes is checked by the window's decoder.
+// it; a dump that completes is checked by the window's decoder. The transfer itself is the
+// window's job, polled here instead of by its timers.
 class Session : public transfer::ReceiverEvents {
  public:
   Session(MidiLink& link, ProgressBar& bar, bool showReceived, FILE* lines)
@@ -86,6 +85,17 @@ class Session : public transfer::ReceiverEvents {
     Print(line);
   }
 
+  // Runs the job to its end, listening to the box while it waits.
+  void Run(const transfer::JobControls& controls) {
+    while (true) {
+      const transfer::JobOutput out = job_.Poll(Clock::now(), controls);
+      for (const transfer::Outgoing& m : out.messages) Send(m.bytes.data(), m.bytes.size(), m.log);
+      if (out.stepped && (job_.Uploading() || out.uploadFinished)) bar_.Show(job_.BlocksSent(), job_.BlocksTotal());
+      if (!out.next) return;
+      Listen(*out.next);
+    }
+  }
+
   // Takes in what arrives until `until`; with `untilDump`, only until a dump has been decoded.
   void Listen(Clock::time_point until, bool untilDump = false) {
     std::vector<std::vector<uint8_t>> pieces;
@@ -100,11 +110,8 @@ class Session : public transfer::ReceiverEvents {
     }
   }
 
-  void Log(const std::string& line) override {
-    ++replies_;
-    if (line.rfind("Received Error", 0) == 0 || line.rfind("Received strange Error", 0) == 0) ++errorReplies_;
-    Print(line);
-  }
+  void Log(const std::string& line) override { Print(line); }
+  void Reply(const transfer::BoxReply& reply) override { job_.Noted(reply); }
   void CollectionChanged() override {
     if (showReceived_) bar_.Show(collection_->blockCount, 16);
   }
@@ -117,9 +124,8 @@ class Session : public transfer::ReceiverEvents {
     dumpAccepted_ = r.accepted;
   }
 
+  transfer::Job& job() { return job_; }
   bool sendFailed() const { return sendFailed_; }
-  int errorReplies() const { return errorReplies_; }
-  int replies() const { return replies_; }
   bool dumpDecoded() const { return dumpDecoded_; }
   bool dumpAccepted() const { return dumpAccepted_; }
   std::string collected() const {
@@ -133,9 +139,8 @@ class Session : public transfer::ReceiverEvents {
   FILE* lines_;
   std::unique_ptr<bank::SysexBuffer> message_;
   std::unique_ptr<bank::SysexBuffer> collection_;
+  transfer::Job job_;
   bool sendFailed_ = false;
-  int errorReplies_ = 0;
-  int replies_ = 0;
   bool dumpDecoded_ = false;
   bool dumpAccepted_ = false;
 };
@@ -162,14 +167,6 @@ bool ReadTransferOptions(const ParsedArgs& args, const char* command, TransferOp
     return false;
   }
   return true;
-}
-
-// The bank change request, then the box's one second to switch banks.
-void ChangeBank(Session& s, int deviceType, const TransferOptions& o) {
-  const int bankByte = transfer::BankByte(o.bank);
-  const auto request = transfer::BankChangeRequest(deviceType, o.deviceId, bankByte);
-  s.Send(request.data(), request.size(), transfer::BankChangeLogText(deviceType, o.deviceId, bankByte));
-  s.Listen(Clock::now() + milliseconds(transfer::kBankChangeWaitMs));
 }
 
 void PrintPorts(const char* heading, const std::vector<midi::MidiDevice>& devices) {
@@ -219,30 +216,15 @@ int RunSend(const ParsedArgs& args) {
   if (!link.Open(o.port, error)) return Rejected(error);
   ProgressBar bar("blocks sent");
   Session s(link, bar, false, stdout);
-  ChangeBank(s, dump->data[4], o);
-
-  transfer::Upload upload;
-  upload.Start(*dump);
-  const milliseconds interval(delay == 0 ? 1 : delay);
-  Clock::time_point next = Clock::now() + interval;
-  int sent = 0;
-  bar.Show(0, dump->blockCount);
-  while (true) {
-    s.Listen(next);
-    const transfer::UploadTick t = upload.Tick(o.deviceId, *dump);
-    if (t.message) {
-      s.Send(t.message, static_cast<size_t>(t.length), t.log);
-      bar.Show(++sent, dump->blockCount);
-    }
-    if (t.finished) break;
-    next += interval;
-  }
+  s.job().StartUpload(*dump, transfer::BankByte(o.bank));
+  s.Run({o.deviceId, delay});
   s.Listen(Clock::now() + milliseconds(kLastReplyWaitMs));
   bar.Clear();
+  const transfer::ReplyTally& replies = s.job().Replies();
   if (s.sendFailed()) return Rejected("the MIDI output did not take every message");
-  if (s.errorReplies() > 0) return Rejected("the box answered with an error");
+  if (replies.errors > 0) return Rejected("the box answered with an error");
   // The window does not wait for answers either; but a box that said nothing may not be there.
-  if (s.replies() == 0) std::fprintf(stderr, "knobrig64e: note: no answer from the box\n");
+  if (replies.total() == 0) std::fprintf(stderr, "knobrig64e: note: no answer from the box\n");
   return kOk;
 }
 
@@ -267,9 +249,8 @@ int RunReceive(const ParsedArgs& args) {
   ProgressBar bar("blocks received");
   // With the dump on standard output, the lines go to standard error.
   Session s(link, bar, true, out == "-" ? stderr : stdout);
-  ChangeBank(s, bank::kDeviceTypeKnobrig64E, o);
-  const auto request = transfer::DumpRequest(o.deviceId);
-  s.Send(request.data(), request.size(), transfer::DumpRequestLogText(o.deviceId));
+  s.job().StartDumpRequest(transfer::BankByte(o.bank));
+  s.Run({o.deviceId, 0});
   s.Listen(Clock::now() + std::chrono::seconds(timeout), true);
   bar.Clear();
   if (!s.dumpDecoded()) return Rejected(bank::Format("no complete dump from the box within %d seconds", timeout));

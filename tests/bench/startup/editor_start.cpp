@@ -4,10 +4,12 @@
 
 #include "app/Unit1.h"
 #include "virtualbox/Unit2.h"
+#include "app/desktop_identity.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("Knobrig64E Editor");
+  SetDesktopIdentity();
   TForm1 form;
   ZezozEriv = new TZezozEriv;
   form.show();
