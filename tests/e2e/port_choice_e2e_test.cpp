@@ -49,6 +49,8 @@ void Choose(TForm1& f, const QString& port) {
   f.MIDIOutComboBoxChange();
 }
 
+QPushButton* RescanButton(TForm1& f) { return f.findChild<QPushButton*>("RescanPorts"); }
+
 }  // namespace
 
 class PortChoiceE2eTest : public QObject {
@@ -107,12 +109,12 @@ class PortChoiceE2eTest : public QObject {
     TForm1& f = *w.form;
     Choose(f, "Pads");
     QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
-    QCOMPARE(f.RescanPorts->text(), QString("Rescan"));
+    QCOMPARE(RescanButton(f)->text(), QString("Rescan"));
 
     // Another device comes first now: the choice stays on the same port.
     Peer early(Client() + " early", {"First"});
     QVERIFY(early.Up());
-    QTest::mouseClick(f.RescanPorts, Qt::LeftButton);
+    QTest::mouseClick(RescanButton(f), Qt::LeftButton);
     QVERIFY(f.MIDIInComboBox->findText(Client() + " early:First") > 0);
     QCOMPARE(f.MIDIInComboBox->currentText(), Source("Pads"));
     QCOMPARE(f.MIDIOutComboBox->currentText(), Sink("Pads"));
@@ -122,7 +124,7 @@ class PortChoiceE2eTest : public QObject {
     // Unplugged: "None", and the status line and the log say so.
     peer.reset();
     f.ListBoxClick();
-    QTest::mouseClick(f.RescanPorts, Qt::LeftButton);
+    QTest::mouseClick(RescanButton(f), Qt::LeftButton);
     QCOMPARE(f.MIDIInComboBox->currentText(), QString("None"));
     QCOMPARE(f.MIDIOutComboBox->currentText(), QString("None"));
     QCOMPARE(f.StatusLabel->text(), QString("MIDI IN Port not found!"));
@@ -133,7 +135,7 @@ class PortChoiceE2eTest : public QObject {
 
     // Plugged in again: the next rescan takes it back.
     peer = std::make_unique<Peer>(Client(), QStringList{"Pads"});
-    QTest::mouseClick(f.RescanPorts, Qt::LeftButton);
+    QTest::mouseClick(RescanButton(f), Qt::LeftButton);
     QCOMPARE(f.MIDIInComboBox->currentText(), Source("Pads"));
     QCOMPARE(f.MIDIOutComboBox->currentText(), Sink("Pads"));
     QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));

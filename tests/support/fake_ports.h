@@ -13,7 +13,7 @@ class FakeMidiOut;
 // refuse to), record what leaves them and take input from the test, all on the test's thread.
 class FakeMidiSystem : public MidiPortFactory {
  public:
-  explicit FakeMidiSystem(QStringList inputs = {}, QStringList outputs = {})
+  FakeMidiSystem(QStringList inputs = {}, QStringList outputs = {})
       : inputs(std::move(inputs)), outputs(std::move(outputs)) {}
 
   QStringList inputs;      // devices the input port lists, read at start and by every rescan
