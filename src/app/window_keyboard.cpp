@@ -1,5 +1,6 @@
 #include "window_keyboard.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <utility>
 #include <vector>
 
 #include "Unit1.h"
@@ -48,6 +50,7 @@ void WindowKeyboard::AddMnemonics(TForm1& form) {
   GiveTabMnemonic(tabs, tabs->indexOf(form.BoxSettingsTabsheet), 'C');
   GiveTabMnemonic(tabs, tabs->indexOf(form.PotSettings), 'E');
   GiveTabMnemonic(tabs, tabs->indexOf(form.ButtSettings), 'B');
+  if (QWidget* library = form.findChild<QWidget*>("LibrarySheet")) GiveTabMnemonic(tabs, tabs->indexOf(library), 'I');
 
   GiveMnemonic(form.HintsButton, 'A');
   GiveMnemonic(form.ShowZezozEriv, 'V');
@@ -67,6 +70,12 @@ void WindowKeyboard::AddMnemonics(TForm1& form) {
   GiveMnemonic(form.vMotPots, 'M');
 
   GiveMnemonic(form.LearnButt, 'L');
+
+  const std::pair<const char*, char> library[] = {
+      {"LibraryFolderButton", 'F'}, {"RecentFiles", 'R'}, {"LibraryOpen", 'O'}, {"CompareButton", 'M'}};
+  for (const auto& [name, letter] : library) {
+    if (auto* b = form.findChild<QAbstractButton*>(name)) GiveMnemonic(b, letter);
+  }
 }
 
 // Each page reads from the top left: down the left column of a group, then the right one, as
@@ -93,5 +102,9 @@ void WindowKeyboard::OrderTabs(TForm1& form) {
        form.ButtByte2, form.ButtMode, form.ButtPresetName, form.LearnButt});
 
   add({form.HelpMemo});
+
+  for (const char* name : {"LibraryFolderButton", "RecentFiles", "LibraryList", "LibraryOpen", "CompareButton"}) {
+    if (auto* w = form.findChild<QWidget*>(name)) chain.push_back(w);
+  }
   for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
