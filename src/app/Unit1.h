@@ -416,6 +416,9 @@ class TForm1 : public QWidget {
   UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
   // The window's position between runs (app/window_placement.cpp).
   std::shared_ptr<WindowPlacement> Placement;
+  // The bank library: its page, drag and drop, recent files, compare (app/bank_library.cpp).
+  class BankLibrary* Library = nullptr;
+  void BuildLibrary();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

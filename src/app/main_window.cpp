@@ -65,6 +65,7 @@ void TForm1::BuildPages() {
   BuildButtonPage();
   BuildHelpPage();
   BuildUndoControls();
+  BuildLibrary();
 }
 
 void TForm1::FormCreate() {
