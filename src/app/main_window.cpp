@@ -11,6 +11,7 @@
 
 #include "Unit1.h"
 #include "platform/midi_ports.h"
+#include "platform/typed_values.h"
 #include "window_placement.h"
 
 TForm1* Form1 = nullptr;
@@ -38,6 +39,9 @@ TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
 }
 
 TForm1::~TForm1() {
+  // Typing left open is taken over while the window is whole; the field would otherwise do it
+  // when it loses the focus during the teardown, and run its handler on a half-destroyed window.
+  CommitTypedValue(this);
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -61,6 +65,7 @@ void TForm1::BuildPages() {
   BuildButtonPage();
   BuildHelpPage();
   BuildUndoControls();
+  BuildLibrary();
 }
 
 void TForm1::FormCreate() {
