@@ -319,7 +319,8 @@ class TForm1 : public QWidget {
   void MidiIn1Short(int Status, int First, int Second);
   // PAGE UP / PAGE DOWN step through the encoders or buttons; true when the key is consumed.
   bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
-  void WireIncomingAndKeys();  // MidiIn1's short messages and the window's key preview
+  void WireIncomingAndKeys();  // MidiIn1's short messages, the key preview and the keyboard
+  class WindowKeyboard* Keyboard = nullptr;  // shortcuts, mnemonics, Tab order (app/window_keyboard.cpp)
 
   // ---- Virtual box (virtualbox/*.cpp) ----
   int KnobCount = 16;
@@ -407,6 +408,9 @@ class TForm1 : public QWidget {
   UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
   // The window's position between runs (app/window_placement.cpp).
   std::shared_ptr<WindowPlacement> Placement;
+  // The bank library: its page, drag and drop, recent files, compare (app/bank_library.cpp).
+  class BankLibrary* Library = nullptr;
+  void BuildLibrary();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

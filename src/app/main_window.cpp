@@ -12,6 +12,7 @@
 #include "Unit1.h"
 #include "port_choice.h"
 #include "platform/midi_ports.h"
+#include "platform/typed_values.h"
 #include "window_placement.h"
 
 TForm1* Form1 = nullptr;
@@ -39,6 +40,9 @@ TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
 }
 
 TForm1::~TForm1() {
+  // Typing left open is taken over while the window is whole; the field would otherwise do it
+  // when it loses the focus during the teardown, and run its handler on a half-destroyed window.
+  CommitTypedValue(this);
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -62,6 +66,7 @@ void TForm1::BuildPages() {
   BuildButtonPage();
   BuildHelpPage();
   BuildUndoControls();
+  BuildLibrary();
 }
 
 void TForm1::FormCreate() {

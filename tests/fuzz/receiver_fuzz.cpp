@@ -1,7 +1,10 @@
 // The receiver fed random pieces: no crash, counts within the buffers, and the same result
 // whatever the pieces.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,11 +21,25 @@ struct Recorder : transfer::ReceiverEvents {
   void DumpComplete() override { ++dumps; }
 };
 
+// Allocated once: a fresh pair of 256 KB buffers per input costs more than the receiver's work.
 struct State {
   std::unique_ptr<bank::SysexBuffer> message = std::make_unique<bank::SysexBuffer>();
   std::unique_ptr<bank::SysexBuffer> collection = std::make_unique<bank::SysexBuffer>();
   Recorder events;
-  State() { transfer::ResetReceiverState(*collection); }
+
+  // As new before the next input: the counters (all fields before the bytes) from a fresh buffer,
+  // and the bytes cleared as far as written. The receiver stores at most one byte per input byte
+  // in each buffer.
+  void Reset(size_t inputSize) {
+    static const auto fresh = std::make_unique<bank::SysexBuffer>();
+    static_assert(std::is_standard_layout_v<bank::SysexBuffer> && std::is_trivially_copyable_v<bank::SysexBuffer>);
+    for (bank::SysexBuffer* b : {message.get(), collection.get()}) {
+      std::memcpy(static_cast<void*>(b), fresh.get(), offsetof(bank::SysexBuffer, data));
+      std::memset(b->data.data(), 0, std::min(inputSize + 1, b->data.size()));
+    }
+    transfer::ResetReceiverState(*collection);
+    events = Recorder();
+  }
 };
 
 void Check(const bank::SysexBuffer& b) {
@@ -37,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t seed = data[0];
   ++data, --size;
   static State whole, pieces;
-  whole = State();
-  pieces = State();
+  whole.Reset(size);
+  pieces.Reset(size);
   transfer::ReceiveSysex(data, size, *whole.message, *whole.collection, whole.events);
   size_t at = 0;
   uint32_t x = seed * 2654435761u + 1;

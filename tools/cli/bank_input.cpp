@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "bank/device_type.h"
 #include "bank/dump_codec.h"
 #include "bank/format.h"
 #include "bank/sysex_buffer.h"
+#include "bank/sysex_protocol.h"
 #include "bank/text_import.h"
 #include "file_io.h"
 
 namespace cli {
 
 namespace {
-
-constexpr size_t kTextLimit = 1 << 20;  // an export is about 20 KB
 
 bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
   if (s.size() < suffix.size()) return false;
@@ -58,7 +58,7 @@ bool ReadSysexBytes(const std::string& path, std::string& bytes, std::string& er
 
 bool ReadTextBytes(const std::string& path, std::string& bytes, std::string& error) {
   bool truncated = false;
-  if (!ReadInput(path, kTextLimit, bytes, truncated, error)) return false;
+  if (!ReadInput(path, kBankTextLimit, bytes, truncated, error)) return false;
   if (truncated) {
     error = "'" + path + "' is too large for a bank text";
     return false;
@@ -66,12 +66,9 @@ bool ReadTextBytes(const std::string& path, std::string& bytes, std::string& err
   return true;
 }
 
-bool LoadBankFile(const std::string& path, LoadedBank& bank, std::string& error) {
+bool LoadBankBytes(const std::string& path, std::string bytes, bool truncated, LoadedBank& bank, std::string& error) {
   const bool ini = EndsWithNoCase(path, ".ini"), syx = EndsWithNoCase(path, ".syx");
-  std::string bytes;
-  bool truncated = false;
-  if (!ReadInput(path, syx ? bank::kSysexBufferCapacity : kTextLimit, bytes, truncated, error)) return false;
-  const bool text = ini || (!syx && (bytes.empty() || static_cast<uint8_t>(bytes[0]) != 0xF0));
+  const bool text = ini || (!syx && (bytes.empty() || static_cast<uint8_t>(bytes[0]) != sysex::kStart));
   if (text && truncated) {
     error = "'" + path + "' is too large for a bank text";
     return false;
@@ -79,6 +76,14 @@ bool LoadBankFile(const std::string& path, LoadedBank& bank, std::string& error)
   if (!text && bytes.size() > bank::kSysexBufferCapacity) bytes.resize(bank::kSysexBufferCapacity);
   bank = text ? ImportTextFile(path, bytes) : DecodeSysexFile(path, bytes);
   return true;
+}
+
+bool LoadBankFile(const std::string& path, LoadedBank& bank, std::string& error) {
+  std::string bytes;
+  bool truncated = false;
+  const size_t limit = EndsWithNoCase(path, ".syx") ? bank::kSysexBufferCapacity : kBankTextLimit;
+  if (!ReadInput(path, limit, bytes, truncated, error)) return false;
+  return LoadBankBytes(path, std::move(bytes), truncated, bank, error);
 }
 
 }  // namespace cli

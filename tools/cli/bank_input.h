@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ LoadedBank DecodeSysexFile(const std::string& path, const std::string& bytes);
 
 // Reads a text export back into a bank.
 LoadedBank ImportTextFile(const std::string& path, const std::string& bytes);
+
+// The most a bank text may hold; an export is about 20 KB.
+constexpr size_t kBankTextLimit = 1 << 20;
+
+// Loads a bank file's bytes, read up to kBankTextLimit (`truncated`: more followed) or, for a
+// ".syx" name, up to the SysEx buffer's capacity. Rules as LoadBankFile.
+bool LoadBankBytes(const std::string& path, std::string bytes, bool truncated, LoadedBank& bank, std::string& error);
 
 // Reads and loads a bank file: ".ini" names are texts, ".syx" names SysEx; any other name is taken
 // as SysEx when it starts with F0, else as text. False with `error` when the file cannot be read.
