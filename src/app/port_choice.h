@@ -32,6 +32,7 @@ class PortChooser : public QObject {
   bool InGone() const { return !vanishedIn_.isEmpty(); }
   bool OutGone() const { return !vanishedOut_.isEmpty(); }
   void SetRescanEnabled(bool on);
+  QPushButton* RescanButton() const { return rescan_; }
 
  private:
   // The device a port list stands for: the one it shows, else the one that vanished from it.
