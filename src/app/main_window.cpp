@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "Unit1.h"
+#include "port_choice.h"
 #include "platform/midi_ports.h"
 #include "platform/typed_values.h"
 #include "window_placement.h"
@@ -76,7 +77,7 @@ void TForm1::FormCreate() {
   TestReleaseLabel->setText("Release : " + BuildDate());
   ShowTitle("Knobrig64E Editor : Version Compiled on " + BuildDate());
 
-  FillPortLists();
+  PortChoice->FillLists();
   StatusLabel->setText("No MIDI Out Port Selected");
   StatusLabel->setStyleSheet("color: rgb(255, 0, 0);");
 
