@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Unit1.h"
+#include "port_choice.h"
 #include "platform/midi_ports.h"
 #include "platform/typed_values.h"
 #include "window_placement.h"
@@ -68,6 +69,7 @@ void TForm1::BuildPages() {
   BuildButtonPage();
   BuildHelpPage();
   BuildUndoControls();
+  BuildLibrary();
 }
 
 // The designed size at the small default font; larger fonts and scale factors make the window as
@@ -85,7 +87,7 @@ void TForm1::FormCreate() {
   TestReleaseLabel->setText("Release : " + BuildDate());
   ShowTitle("Knobrig64E Editor : Version Compiled on " + BuildDate());
 
-  FillPortLists();
+  PortChoice->FillLists();
   StatusLabel->setText("No MIDI Out Port Selected");
   StatusLabel->setStyleSheet("color: rgb(255, 0, 0);");
 

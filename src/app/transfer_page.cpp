@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "Unit1.h"
+#include "port_choice.h"
 #include "platform/click_filter.h"
 #include "platform/knob.h"
 #include "platform/spin_edit.h"
@@ -82,7 +83,7 @@ void LayOutTransferPage(TForm1& f, TransferBanner* banner) {
   ports->addWidget(f.MIDIInComboBox, 0, 1);
   ports->addWidget(f.Label4, 1, 0);
   ports->addWidget(f.MIDIOutComboBox, 1, 1);
-  ports->addWidget(f.RescanPorts, 0, 2, 2, 1, Qt::AlignVCenter);
+  ports->addWidget(f.PortChoice->RescanButton(), 0, 2, 2, 1, Qt::AlignVCenter);
   ports->addWidget(f.StatusLabel, 2, 1, 1, 2);
   ports->setColumnStretch(1, 1);
   grid->addLayout(ports, 1, kFiles, 1, kButtons + 1);
@@ -210,7 +211,7 @@ void TForm1::BuildTransferPage() {
 
   BuildVirtualBoxEntry();
   banner->SetParts(TestReleaseLabel, CrestURLLabel, TestKnob, TestKnob->Max());
-  BuildPortRescan();
+  PortChoice = new PortChooser(*this);
   UploadProgress = new UploadProgressBar(p);
   LayOutTransferPage(*this, banner);
   ConnectTransferHandlers();
