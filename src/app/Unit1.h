@@ -10,7 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class MessageLogView;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -91,7 +91,7 @@ class TForm1 : public QWidget {
   TCSpinEdit* DeviceID = nullptr;
   QLabel* Label44 = nullptr;
   TCSpinEdit* PatternNumber = nullptr;
-  QListWidget* ListBox = nullptr;
+  MessageLogView* ListBox = nullptr;
 
   QTimer* WaitTimer = nullptr;
   QTimer* SysexHeadTimer = nullptr;

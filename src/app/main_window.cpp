@@ -3,13 +3,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDesktopServices>
-#include <QListWidget>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 
 #include "Unit1.h"
+#include "platform/message_log_view.h"
 #include "platform/midi_ports.h"
 #include "platform/typed_values.h"
 #include "window_placement.h"
@@ -108,15 +107,10 @@ void TForm1::WriteMsg(const std::string& text) { WriteMsgs({text}); }
 
 void TForm1::WriteMsgs(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
-  ListBox->setUpdatesEnabled(false);
-  for (const std::string& line : lines) ListBox->addItem(QString::fromStdString(line));
-  ListBox->setUpdatesEnabled(true);
+  ListBox->Append(lines);
   // The last seven lines stay visible after every write.
   const int count = ListBox->count();
-  if (count >= 8) {
-    ListBox->doItemsLayout();
-    ListBox->verticalScrollBar()->setValue(count - 7);
-  }
+  if (count >= 8) ListBox->SetTopRow(count - 7);
 }
 
 void TForm1::ListBoxClick() { ListBox->clear(); }

@@ -1,11 +1,11 @@
 #include <QComboBox>
 #include <QFont>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 
 #include "Unit1.h"
 #include "platform/click_filter.h"
+#include "platform/message_log_view.h"
 #include "platform/spin_edit.h"
 #include "upload_progress.h"
 
@@ -91,16 +91,12 @@ void TForm1::BuildTransferPage() {
   RequestSysexDump = MakeButton(p, "RequestSysexDump", "Request Sysex Dump", 418, 204, 144);
   RequestSysexDump->setEnabled(false);
 
-  ListBox = new QListWidget(p);
+  ListBox = new MessageLogView(p);
   ListBox->setObjectName("ListBox");
   ListBox->setGeometry(8, 326, 554, 97);
-  ListBox->setUniformItemSizes(true);
-  ListBox->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  ListBox->setSelectionMode(QAbstractItemView::NoSelection);
   QFont logFont = ListBox->font();
   logFont.setPixelSize(11);
   ListBox->setFont(logFont);
-  ListBox->setStyleSheet("QListWidget::item { height: 13px; padding: 0px; }");
   OnClick(ListBox->viewport(), [this] { ListBoxClick(); });
 
   BuildVirtualBoxEntry();

@@ -1,7 +1,7 @@
 // The transfer page without a box: what is logged, counted and enabled, and when.
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Unit1.h"
+#include "platform/message_log_view.h"
 #include "virtualbox/Unit2.h"
 
 // The two windows of a run, created as the program creates them.
