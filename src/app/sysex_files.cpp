@@ -14,6 +14,7 @@
 #include "bank/device_type.h"
 #include "bank/dump_codec.h"
 #include "bank/format.h"
+#include "bank_library.h"
 #include "module_state.h"
 
 namespace {
@@ -78,6 +79,7 @@ void TForm1::ReadSysexFile(const QString& fileName) {
       SendType->setText(QString::fromStdString(format));
       WriteMsg(bank::Format("'%s' loaded (%s)", fileName.toStdString().c_str(), format.c_str()));
       RebuildVirtualBox();
+      if (Library) Library->FileUsed(fileName);
     }
   } catch (...) {
     ShowFileErrorBox();
@@ -121,5 +123,6 @@ bool TForm1::WriteSysexFile(const QString& fileName) {
     return std::string(reinterpret_cast<const char*>(SendBuffer.data.data()), static_cast<size_t>(size));
   });
   if (saved) WriteMsg(bank::Format("'%s' saved.", fileName.toStdString().c_str()));
+  if (saved && Library) Library->FileUsed(fileName);
   return saved;
 }

@@ -1,5 +1,6 @@
 #include "window_keyboard.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,9 +10,11 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <utility>
 #include <vector>
 
 #include "Unit1.h"
+#include "port_choice.h"
 #include "platform/combo_box.h"
 #include "platform/knob.h"
 #include "platform/mnemonics.h"
@@ -48,10 +51,11 @@ void WindowKeyboard::AddMnemonics(TForm1& form) {
   GiveTabMnemonic(tabs, tabs->indexOf(form.BoxSettingsTabsheet), 'C');
   GiveTabMnemonic(tabs, tabs->indexOf(form.PotSettings), 'E');
   GiveTabMnemonic(tabs, tabs->indexOf(form.ButtSettings), 'B');
+  if (QWidget* library = form.findChild<QWidget*>("LibrarySheet")) GiveTabMnemonic(tabs, tabs->indexOf(library), 'I');
 
   GiveMnemonic(form.HintsButton, 'A');
   GiveMnemonic(form.ShowZezozEriv, 'V');
-  GiveMnemonic(form.RescanPorts, 'R');
+  GiveMnemonic(form.PortChoice->RescanButton(), 'R');
   GiveMnemonic(form.OpenSysex, 'O');
   GiveMnemonic(form.StoreSysex, 'S');
   GiveMnemonic(form.SlowSendToKnobrig, 'N');
@@ -67,6 +71,12 @@ void WindowKeyboard::AddMnemonics(TForm1& form) {
   GiveMnemonic(form.vMotPots, 'M');
 
   GiveMnemonic(form.LearnButt, 'L');
+
+  const std::pair<const char*, char> library[] = {
+      {"LibraryFolderButton", 'F'}, {"RecentFiles", 'R'}, {"LibraryOpen", 'O'}, {"CompareButton", 'M'}};
+  for (const auto& [name, letter] : library) {
+    if (auto* b = form.findChild<QAbstractButton*>(name)) GiveMnemonic(b, letter);
+  }
 }
 
 // Each page reads from the top left: down the left column of a group, then the right one, as
@@ -76,7 +86,7 @@ void WindowKeyboard::OrderTabs(TForm1& form) {
   auto add = [&chain](std::initializer_list<QWidget*> widgets) { chain.insert(chain.end(), widgets); };
 
   add({form.TestKnob, form.HintsButton, form.ShowZezozEriv, form.MIDIInComboBox, form.MIDIOutComboBox,
-       form.RescanPorts, form.OpenSysex, form.StoreSysex, form.SysexSendSpeed, form.DeviceID, form.PatternNumber,
+       form.PortChoice->RescanButton(), form.OpenSysex, form.StoreSysex, form.SysexSendSpeed, form.DeviceID, form.PatternNumber,
        form.SlowSendToKnobrig, form.RequestSysexDump, form.ListBox});
 
   add({form.BankNameEdit, form.MIDIMergerMode, form.SnapShotAtPowerOn, form.AutoSnapshot, form.SendPCOnBankChange,
@@ -93,5 +103,9 @@ void WindowKeyboard::OrderTabs(TForm1& form) {
        form.ButtByte2, form.ButtMode, form.ButtPresetName, form.LearnButt});
 
   add({form.HelpMemo});
+
+  for (const char* name : {"LibraryFolderButton", "RecentFiles", "LibraryList", "LibraryOpen", "CompareButton"}) {
+    if (auto* w = form.findChild<QWidget*>(name)) chain.push_back(w);
+  }
   for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

@@ -42,6 +42,14 @@ class MnemonicStyle : public QProxyStyle {
         return;
       }
     }
+    if (widget && element == CE_ToolButtonLabel) {
+      if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+        QStyleOptionToolButton marked(*button);
+        marked.text = MarkedText(button->text, widget->property(kLetter).toChar());
+        QProxyStyle::drawControl(element, &marked, painter, widget);
+        return;
+      }
+    }
     if (widget && element == CE_TabBarTabLabel) {
       if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
         const QString letters = widget->property(kTabLetters).toString();

@@ -25,6 +25,10 @@ struct ShownWindow {
   void Show(const char* page) {
     f.PageControl1->setCurrentWidget(f.findChild<QWidget*>(page));
     f.PageControl1->tabBar()->setFocus();
+    // As with ports chosen and a library entry selected: every button can be reached.
+    for (const char* name : {"SlowSendToKnobrig", "RequestSysexDump", "LibraryOpen"}) {
+      if (auto* b = f.findChild<QWidget*>(name)) b->setEnabled(true);
+    }
   }
   TestWindows w;
   TForm1& f = *w.form;
@@ -141,6 +145,8 @@ class KeyboardTest : public QObject {
     QTest::newRow("encoders: Alt+L") << "PotSettings" << int(Qt::Key_L) << "LearnPot";
     QTest::newRow("encoders: Alt+M") << "PotSettings" << int(Qt::Key_M) << "vMotPots";
     QTest::newRow("buttons: Alt+L") << "ButtSettings" << int(Qt::Key_L) << "LearnButt";
+    QTest::newRow("Alt+I") << "PotSettings" << int(Qt::Key_I) << "LibrarySheet";
+    QTest::newRow("library: Alt+O") << "LibrarySheet" << int(Qt::Key_O) << "LibraryOpen";
   }
   void mnemonics() {
     QFETCH(QString, page);
@@ -149,8 +155,6 @@ class KeyboardTest : public QObject {
     ShownWindow s;
     TForm1& f = s.f;
     f.FileDialogHook = [](TForm1::FileDialogState&) { return false; };
-    f.SlowSendToKnobrig->setEnabled(true);  // as with ports chosen
-    f.RequestSysexDump->setEnabled(true);
     s.Show(page.toLatin1());
     QWidget* target = f.findChild<QWidget*>(control);
     QVERIFY(target);
@@ -172,7 +176,7 @@ class KeyboardTest : public QObject {
   // The page tabs keep their texts: the letters are drawn, not written into them.
   void tabTextsStay() {
     TestWindows w;
-    const QStringList texts = {"MIDI Transfer", "Box Config", "Encoders", "Buttons", "Help"};
+    const QStringList texts = {"MIDI Transfer", "Box Config", "Encoders", "Buttons", "Help", "Library"};
     for (int i = 0; i < texts.size(); ++i) QCOMPARE(w.form->PageControl1->tabText(i), texts[i]);
   }
 
@@ -216,14 +220,15 @@ class KeyboardTest : public QObject {
                                             "ButtByte0", "ButtByte1", "ButtByte2", "ButtMode", "ButtPresetName",
                                             "LearnButt"};
     QTest::newRow("help") << "HelpTabSheet" << QStringList{"HelpMemo"};
+    QTest::newRow("library") << "LibrarySheet"
+                             << QStringList{"LibraryFolderButton", "RecentFiles", "LibraryList", "LibraryOpen",
+                                            "CompareButton"};
   }
   void tabOrder() {
     QFETCH(QString, page);
     QFETCH(QStringList, order);
     ShownWindow s;
     TForm1& f = s.f;
-    f.SlowSendToKnobrig->setEnabled(true);  // as with ports chosen
-    f.RequestSysexDump->setEnabled(true);
     s.Show(page.toLatin1());
     QCOMPARE(FocusName(), QString("<tabs>"));
     QStringList walked;
