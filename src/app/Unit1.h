@@ -403,16 +403,8 @@ class TForm1 : public QWidget {
   // The upload marks the bank as sent once its last block has left (app/transfer_sender.cpp).
   void BankSendStarted();                 // right after the encode
   void BankSendFinished();
-  // Ports kept by name across runs and replugging (app/port_choice.cpp; the names are stored
-  // beside the indexes by RestoreRegistry and SaveRegistry).
-  QPushButton* RescanPorts = nullptr;
-  void BuildPortRescan();
-  void FillPortLists();                   // "None" and the devices; choices kept by name
-  void RescanPortsClick();
-  QString VanishedInPort;                 // chosen, gone at the last rescan, nothing chosen since
-  QString VanishedOutPort;
-  // The device a port list stands for: the one it shows, else the one that vanished from it.
-  QString WantedPortName(const QComboBox* list) const;
+  // Rescan, vanished ports and ports kept by name (app/port_choice.cpp).
+  class PortChooser* PortChoice = nullptr;
   UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
   // The window's position between runs (app/window_placement.cpp).
   std::shared_ptr<WindowPlacement> Placement;
@@ -425,6 +417,7 @@ class TForm1 : public QWidget {
 
  private:
   void BuildPages();
+  void FitWindowToPages();
   void BuildTransferPage();
   void BuildHelpPage();
 };

@@ -184,9 +184,12 @@ class LibraryTest : public QObject {
       QCOMPARE(LogLines(f).last(), QString("'%1' loaded (Knobrig64E format)").arg(lead));
     }
     {
-      Questions q(f, Answer::Discard);  // nothing unsaved now: no question
-      f.Library->OpenSelectedEntry();
+      Questions q(f, Answer::Discard);  // nothing unsaved now: no question; Enter opens as well
+      WriteBank(lead, Named("Lead Again"));
+      List(f)->setFocus();
+      QTest::keyClick(List(f), Qt::Key_Return);
       QVERIFY(q.asked.isEmpty());
+      QCOMPARE(f.BankNameEdit->text(), QString("Lead Again"));
     }
   }
 
@@ -270,7 +273,8 @@ class LibraryTest : public QObject {
     TestWindows w;
     TForm1& f = *w.form;
     f.show();
-    f.Library->CompareWithFile(file);
+    AnswerFileDialogs(f, file);  // "Compare..." "With a File..."
+    f.Library->CompareWithFileClick();
     BankCompareWindow* c = f.Library->CompareWindow();
     QVERIFY(c->isVisible());
     // The file's morph bank 0 shows as 1, as the editor shows it once opened: not a difference.

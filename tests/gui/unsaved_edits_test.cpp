@@ -54,7 +54,6 @@ class UnsavedEditsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
 
   void editsMarkTheTitleUntilUndoneOrStored() {
     QTemporaryDir dir;

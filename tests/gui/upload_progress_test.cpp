@@ -14,7 +14,6 @@ class UploadProgressTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
 
   void barShowsTheBlocksWhileSending() {
     TestWindows w;
