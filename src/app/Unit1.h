@@ -19,6 +19,7 @@ class QToolButton;
 class TCSpinEdit;
 class TComboBox;
 class MidiPortFactory;
+class Prompts;
 class TMidiIn;
 class TMidiOut;
 class TZezozEriv;
@@ -136,11 +137,12 @@ class TForm1 : public QWidget {
   FileDialogState SysexSaveDialog{"SysexSaveDialog", true, "Save SysEx File To ...",
                                   "SysEx file|*.syx|banktool .ini file|*.ini|Any File|*.*", 1, "syx", {},
                                   "custom.syx"};
-  // Replace these to answer the dialogs and the "File Error" box without a window (tests).
-  std::function<bool(FileDialogState&)> FileDialogHook;
-  std::function<void()> FileErrorBoxHook;
   bool RunFileDialog(FileDialogState& dialog);  // true when the user chose a file
   void ShowFileErrorBox();
+  // What the window asks the user in dialogs (app/prompts.h): the desktop's dialogs unless
+  // replaced (tests answer from a script); null puts the desktop's back.
+  void UsePrompts(std::shared_ptr<Prompts> prompts);
+  Prompts& UserPrompts();
   void WireSysexFileButtons();
   void OpenSysexClick();
   // What "Open Sysex File" does with the chosen file; also the file given at start.
@@ -380,8 +382,6 @@ class TForm1 : public QWidget {
   void UpdateModifiedMark();
   void ShowTitle(const QString& text);    // the window title, with room for the unsaved mark
   enum class UnsavedAnswer { Store, Discard, Cancel };
-  // Replace this to answer the unsaved-edits question without a window (tests).
-  std::function<UnsavedAnswer(const QString& question)> UnsavedEditsHook;
   UnsavedAnswer AskAboutUnsavedEdits(const QString& question);
   // True when the bank may be dropped: nothing unsaved, or the user stored or discarded it.
   bool ConfirmUnsavedEdits(const QString& question);
@@ -416,6 +416,7 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  std::shared_ptr<Prompts> prompts_;
   void BuildPages();
   void FitWindowToPages();
   void BuildTransferPage();

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <cerrno>
 
@@ -85,14 +84,6 @@ void TForm1::ReadSysexFile(const QString& fileName) {
     ShowFileErrorBox();
   }
   UpdateButtonStatus();
-}
-
-void TForm1::ShowFileErrorBox() {
-  if (FileErrorBoxHook) {
-    FileErrorBoxHook();
-    return;
-  }
-  QMessageBox::warning(this, "File Error", "Can't perform Sysex File Read...", QMessageBox::Ok | QMessageBox::Cancel);
 }
 
 void TForm1::StoreSysexClick() {

@@ -26,6 +26,7 @@
 #include "support/editor_driver.h"
 #include "support/file_test_helpers.h"
 #include "support/test_windows.h"
+#include "support/scripted_prompts.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ class SysexFilesTest : public QObject {
     f.SysexOpenDialog.InitialDir = "/start";
     AnswerFileDialogs(f, Data("valid/no-such-file.syx"));
     f.OpenSysexClick();
-    f.FileDialogHook = [](TForm1::FileDialogState&) { return false; };
+    Scripted(f).CancelFiles();
     f.OpenSysexClick();
     f.StoreSysexClick();
     QCOMPARE(LogLines(f), log);
