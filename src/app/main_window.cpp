@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "Unit1.h"
+#include "edit_history.h"
 #include "platform/midi_ports.h"
 #include "window_placement.h"
 
@@ -32,7 +33,7 @@ TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   BuildPages();
   WireIncomingAndKeys();
   FormCreate();
-  StartEditTracking();
+  History->Start();
   Placement = std::make_shared<WindowPlacement>(this);
   Placement->Restore();
 }
@@ -60,7 +61,7 @@ void TForm1::BuildPages() {
   BuildEncoderPage();
   BuildButtonPage();
   BuildHelpPage();
-  BuildUndoControls();
+  History = std::make_unique<EditHistory>(*this);
 }
 
 void TForm1::FormCreate() {

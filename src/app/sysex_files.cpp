@@ -8,6 +8,7 @@
 #include "bank/device_type.h"
 #include "bank/dump_codec.h"
 #include "bank/format.h"
+#include "edit_history.h"
 #include "module_state.h"
 
 namespace {
@@ -81,7 +82,7 @@ void TForm1::StoreSysexClick() {
   if (RecordToDump(BankImage, SendBuffer) != 0) return;
   BytesToSend->setText(QString::number(SendBuffer.byteCount));
   BlocksToSend->setText(QString::number(SendBuffer.blockCount));
-  if (WriteSysexFile(fileName)) MarkBankSaved(BankImage);  // just encoded: the bank as stored
+  if (WriteSysexFile(fileName)) History->MarkSaved(BankImage);  // just encoded: the bank as stored
 }
 
 bool TForm1::WriteSysexFile(const QString& fileName) {
