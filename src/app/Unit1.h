@@ -319,7 +319,8 @@ class TForm1 : public QWidget {
   void MidiIn1Short(int Status, int First, int Second);
   // PAGE UP / PAGE DOWN step through the encoders or buttons; true when the key is consumed.
   bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
-  void WireIncomingAndKeys();  // MidiIn1's short messages and the window's key preview
+  void WireIncomingAndKeys();  // MidiIn1's short messages, the key preview and the keyboard
+  class WindowKeyboard* Keyboard = nullptr;  // shortcuts, mnemonics, Tab order (app/window_keyboard.cpp)
 
   // ---- Virtual box (virtualbox/*.cpp) ----
   int KnobCount = 16;
@@ -383,19 +384,14 @@ class TForm1 : public QWidget {
   UnsavedAnswer AskAboutUnsavedEdits(const QString& question);
   // True when the bank may be dropped: nothing unsaved, or the user stored or discarded it.
   bool ConfirmUnsavedEdits(const QString& question);
-  // Ports kept by name across runs and replugging (app/port_choice.cpp; the names are stored
-  // beside the indexes by RestoreRegistry and SaveRegistry).
-  QPushButton* RescanPorts = nullptr;
-  void BuildPortRescan();
-  void FillPortLists();                   // "None" and the devices; choices kept by name
-  void RescanPortsClick();
-  QString VanishedInPort;                 // chosen, gone at the last rescan, nothing chosen since
-  QString VanishedOutPort;
-  // The device a port list stands for: the one it shows, else the one that vanished from it.
-  QString WantedPortName(const QComboBox* list) const;
+  // Rescan, vanished ports and ports kept by name (app/port_choice.cpp).
+  class PortChooser* PortChoice = nullptr;
   UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
   // The window's position between runs (app/window_placement.cpp).
   std::shared_ptr<WindowPlacement> Placement;
+  // The bank library: its page, drag and drop, recent files, compare (app/bank_library.cpp).
+  class BankLibrary* Library = nullptr;
+  void BuildLibrary();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "Unit1.h"
+#include "bank_library.h"
 #include "bank/dump_codec.h"
 #include "module_state.h"
 
@@ -11,6 +12,7 @@ int TForm1::DumpToRecord(bank::SysexBuffer& input, bank::BankImage& image) {
   WriteMsgs(r.log);
   if (!r.accepted) return 1;
   LoadSettingsToForm->trigger();
+  if (&input == &ReceiverBuffer && Library) Library->BankReceived(image);  // for "Compare..."
   if (&input != &SendBuffer) SendBuffer = input;
   SendBuffer.blockCount = r.blocks;
   BytesToSend->setText(QString::number(SendBuffer.byteCount));

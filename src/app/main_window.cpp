@@ -11,7 +11,9 @@
 
 #include "Unit1.h"
 #include "edit_history.h"
+#include "port_choice.h"
 #include "platform/midi_ports.h"
+#include "platform/typed_values.h"
 #include "window_placement.h"
 
 TForm1* Form1 = nullptr;
@@ -39,6 +41,9 @@ TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
 }
 
 TForm1::~TForm1() {
+  // Typing left open is taken over while the window is whole; the field would otherwise do it
+  // when it loses the focus during the teardown, and run its handler on a half-destroyed window.
+  CommitTypedValue(this);
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -62,6 +67,7 @@ void TForm1::BuildPages() {
   BuildButtonPage();
   BuildHelpPage();
   History = std::make_unique<EditHistory>(*this);
+  BuildLibrary();
 }
 
 void TForm1::FormCreate() {
@@ -72,7 +78,7 @@ void TForm1::FormCreate() {
   TestReleaseLabel->setText("Release : " + BuildDate());
   ShowTitle("Knobrig64E Editor : Version Compiled on " + BuildDate());
 
-  FillPortLists();
+  PortChoice->FillLists();
   StatusLabel->setText("No MIDI Out Port Selected");
   StatusLabel->setStyleSheet("color: rgb(255, 0, 0);");
 

@@ -1,10 +1,16 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cerrno>
 
 #include "Unit1.h"
+#include "bank_library.h"
 #include "bank/device_type.h"
 #include "bank/dump_codec.h"
 #include "bank/format.h"
@@ -13,16 +19,25 @@
 
 namespace {
 
-// Reads at most `capacity` bytes from the start of a file; a file that cannot be read gives 0.
+// Reads at most `capacity` bytes from the start of a file; a file that cannot be read gives 0. Only
+// a regular file is read: a pipe or a device would hold the window until something writes to it.
 int ReadFileStart(const QString& fileName, uint8_t* data, int capacity) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray path = QFile::encodeName(fileName);
+  struct stat st {};
+  // Not even opened: opening some devices already does something.
+  if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return 0;
   int total = 0;
-  while (total < capacity) {
-    const qint64 n = file.read(reinterpret_cast<char*>(data) + total, capacity - total);
-    if (n <= 0) break;
-    total += static_cast<int>(n);
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    while (total < capacity) {
+      const ssize_t n = ::read(fd, data + total, static_cast<size_t>(capacity - total));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      total += static_cast<int>(n);
+    }
   }
+  ::close(fd);
   return total;
 }
 
@@ -56,6 +71,7 @@ void TForm1::ReadSysexFile(const QString& fileName) {
       SendType->setText(QString::fromStdString(format));
       WriteMsg(bank::Format("'%s' loaded (%s)", fileName.toStdString().c_str(), format.c_str()));
       RebuildVirtualBox();
+      if (Library) Library->FileUsed(fileName);
     }
   } catch (...) {
     ShowFileErrorBox();
@@ -91,5 +107,6 @@ bool TForm1::WriteSysexFile(const QString& fileName) {
     return std::string(reinterpret_cast<const char*>(SendBuffer.data.data()), static_cast<size_t>(size));
   });
   if (saved) WriteMsg(bank::Format("'%s' saved.", fileName.toStdString().c_str()));
+  if (saved && Library) Library->FileUsed(fileName);
   return saved;
 }

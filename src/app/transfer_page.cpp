@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "Unit1.h"
+#include "port_choice.h"
 #include "platform/click_filter.h"
 #include "platform/spin_edit.h"
 #include "upload_progress.h"
@@ -104,7 +105,7 @@ void TForm1::BuildTransferPage() {
   OnClick(ListBox->viewport(), [this] { ListBoxClick(); });
 
   BuildVirtualBoxEntry();
-  BuildPortRescan();
+  PortChoice = new PortChooser(*this);
   UploadProgress = new UploadProgressBar(p);
   ConnectTransferHandlers();
 }

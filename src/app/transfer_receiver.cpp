@@ -6,13 +6,15 @@
 
 namespace {
 
-// Carries what the receiver finds to the window: the log, the counters, the take-over.
+// Carries what the receiver finds to the window: the log, the counters, the box's replies to the
+// transfer job, the take-over.
 class WindowEvents : public transfer::ReceiverEvents {
  public:
   explicit WindowEvents(TForm1& form) : form_(form) {}
   ~WindowEvents() override { Flush(); }
 
   void Log(const std::string& line) override { lines_.push_back(line); }
+  void Reply(const transfer::BoxReply& reply) override { form_.Transfer->job.Noted(reply); }
   void CollectionChanged() override { countersDirty_ = true; }
   void DumpComplete() override {
     Flush();

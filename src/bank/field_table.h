@@ -61,6 +61,7 @@ inline constexpr std::string_view kSectionNames[kSectionCount] = {
 };
 
 inline constexpr std::string_view kDeviceTypeWord = "knobrig64e";  // the [TYPE] section's value
+inline constexpr std::string_view kLedMapKey = "LED_SR";           // [LED_MAP] keys LED_SR1 .. LED_SR8
 
 // One item of a drop-down list: the text the list shows and the name the text export writes for
 // it, padded as it is written (empty where the text has no name for it).
@@ -135,13 +136,6 @@ struct ListField {
   constexpr std::string_view text(int v) const { return named(v) ? items[v].text : std::string_view(); }
   constexpr std::string_view exportName(int v) const { return named(v) ? items[v].exportName : std::string_view(); }
 
-  // The value whose item shows `shown`, or -1.
-  constexpr int valueOfText(std::string_view shown) const {
-    for (int v = 0; v < count(); ++v) {
-      if (items[v].text == shown) return v;
-    }
-    return -1;
-  }
   // The value whose export name is `word`, compared without the name's padding, or -1.
   constexpr int valueOfName(std::string_view word) const {
     for (int v = 0; v < count(); ++v) {
@@ -193,9 +187,6 @@ inline constexpr BoxSetting kMorphBankSetting{"Morph Bank", kMorphBankSection, k
 // The four switches in the order the page lists them.
 inline constexpr const BoxSetting* kSwitchSettings[] = {&kSnapShotAtPowerOnSetting, &kAutoSnapshotSetting,
                                                         &kSendPcSetting, &kReceivePcSetting};
-// The four numbers in the order the page lists them.
-inline constexpr const BoxSetting* kNumberSettings[] = {&kGlobalMidiChannelSetting, &kTouchsensorSensitivitySetting,
-                                                        &kTouchsensorModeSetting, &kMorphBankSetting};
 
 // A field of an encoder or button entry: its name (the page's caption without the colon) and where
 // entry n keeps it.

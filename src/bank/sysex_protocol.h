@@ -13,7 +13,10 @@ constexpr int kHeaderSize = 5;
 constexpr uint8_t kHeader[kHeaderSize] = {kStart, 0x00, 0x00, 0x7E, bank::kDeviceTypeKnobrig64E};
 constexpr int kDeviceTypeIndex = 4;
 constexpr int kCommandIndex = 5;
-constexpr int kBlockNumberIndex = 6;  // of a numbered dump block
+// The first byte after the command byte: a block's number, a bank change's bank, the command that
+// a reply answers (followed by the reply's code).
+constexpr int kDataIndex = 6;
+constexpr int kBlockNumberIndex = kDataIndex;
 constexpr int kDumpBlocks = 16;       // numbered 0..15
 
 // The low nibble of the command byte.

@@ -52,7 +52,8 @@ std::string FormatTextExport(const ExportValues& v) {
   Setting(out, kTouchsensorSensitivitySection, g.touchsensorSensitivity);
   Setting(out, kTouchsensorModeSection, g.touchsensorMode);
   out += Header(kLedMapSection);
-  for (int j = 0; j < kSroutCount; ++j) out += Format("   LED_SR%d = %d\r\n", j + 1, v.ledMap[j]);
+  const std::string key(kLedMapKey);
+  for (int j = 0; j < kSroutCount; ++j) out += Format("   %s%d = %d\r\n", key.c_str(), j + 1, v.ledMap[j]);
   out += "\r\n" + Header(kEncsSection);
   for (int n = 0; n < kEncoderCount; ++n) {
     const ExportEncoder& e = v.encoders[n];

@@ -169,6 +169,29 @@ std::string MissingRanges(int section, const std::array<int, N>& lineOf) {
   return out;
 }
 
+// The sections that hold one number or one switch of the box-wide options.
+struct NumberSection {
+  const BoxSetting& setting;
+  const char* what;
+  int GlobalOptions::*value;
+};
+const NumberSection kNumberSections[] = {
+    {kGlobalMidiChannelSetting, "global MIDI channel", &GlobalOptions::globalMidiChannel},
+    {kMorphBankSetting, "morph bank", &GlobalOptions::morphBank},
+    {kTouchsensorSensitivitySetting, "touch sensor sensitivity", &GlobalOptions::touchsensorSensitivity},
+    {kTouchsensorModeSetting, "touch sensor mode", &GlobalOptions::touchsensorMode},
+};
+struct SwitchSection {
+  const BoxSetting& setting;
+  bool GlobalOptions::*value;
+};
+const SwitchSection kSwitchSections[] = {
+    {kSnapShotAtPowerOnSetting, &GlobalOptions::snapShotAtPowerOn},
+    {kAutoSnapshotSetting, &GlobalOptions::autoSnapshot},
+    {kSendPcSetting, &GlobalOptions::sendPCOnBankChange},
+    {kReceivePcSetting, &GlobalOptions::receivePCForBankChange},
+};
+
 class Importer {
  public:
   ImportResult run(std::string_view text) {
@@ -283,34 +306,8 @@ class Importer {
         image_.setBankName(name);
         return;
       }
-      case kGlobalMidiChannelSection:
-        if (c.number(v, kGlobalMidiChannelSetting.range, "global MIDI channel") && c.end()) options_.globalMidiChannel = v;
-        return;
-      case kMorphBankSection:
-        if (c.number(v, kMorphBankSetting.range, "morph bank") && c.end()) options_.morphBank = v;
-        return;
-      case kTouchsensorSensitivitySection:
-        if (c.number(v, kTouchsensorSensitivitySetting.range, "touch sensor sensitivity") && c.end()) {
-          options_.touchsensorSensitivity = v;
-        }
-        return;
-      case kTouchsensorModeSection:
-        if (c.number(v, kTouchsensorModeSetting.range, "touch sensor mode") && c.end()) options_.touchsensorMode = v;
-        return;
       case kMidiMergerSection:
         if (c.choice(v, kMergerModeList, "merger mode") && c.end()) options_.mergerMode = v;
-        return;
-      case kSnapshotAtPowerOnSection:
-        if (c.choice(v, kSwitchList, "switch") && c.end()) options_.snapShotAtPowerOn = v == 1;
-        return;
-      case kAutoSnapshotSection:
-        if (c.choice(v, kSwitchList, "switch") && c.end()) options_.autoSnapshot = v == 1;
-        return;
-      case kSendPcSection:
-        if (c.choice(v, kSwitchList, "switch") && c.end()) options_.sendPCOnBankChange = v == 1;
-        return;
-      case kReceivePcSection:
-        if (c.choice(v, kSwitchList, "switch") && c.end()) options_.receivePCForBankChange = v == 1;
         return;
       case kLedMapSection:
         readLedMapLine(c, lineNo);
@@ -325,10 +322,15 @@ class Importer {
         readPatternLine(c, lineNo);
         return;
       default:
-        return;
+        break;
+    }
+    for (const NumberSection& n : kNumberSections) {
+      if (n.setting.section == section_ && c.number(v, n.setting.range, n.what) && c.end()) options_.*n.value = v;
+    }
+    for (const SwitchSection& w : kSwitchSections) {
+      if (w.setting.section == section_ && c.choice(v, kSwitchList, "switch") && c.end()) options_.*w.value = v == 1;
     }
   }
-
   // Marks entry i of a list as given in this line; a second line for it is a fault.
   template <size_t N>
   bool claim(Cursor& c, std::array<int, N>& lineOf, size_t i, const char* what, int lineNo) {
@@ -343,11 +345,13 @@ class Importer {
     std::string key;
     int fn = 0;
     if (!c.word(key, "shift register name LED_SR1 .. LED_SR8")) return;
-    if (key.size() != 7 || key.compare(0, 6, "LED_SR") != 0 || key[6] < '1' || key[6] > '8') {
+    const size_t digit = kLedMapKey.size();
+    if (key.size() != digit + 1 || key.compare(0, digit, kLedMapKey) != 0 || key[digit] < '1' ||
+        key[digit] > '0' + kSroutCount) {
       c.failAt(c.lastWordAt(), Format("unknown shift register '%s' (expected LED_SR1 .. LED_SR8)", key.c_str()));
       return;
     }
-    const int j = key[6] - '0';
+    const int j = key[digit] - '0';
     if (!c.expect('=', "after the shift register name") || !c.number(fn, kSroutFunctionList.range, "function") ||
         !c.end() || !claim(c, sroutLine_, j - 1, "shift register", lineNo)) {
       return;

@@ -21,6 +21,15 @@ QCheckBox* CaptionLeft(QCheckBox* box) {
   return box;
 }
 
+// The grid of one of the page's groups.
+QGridLayout* GroupGrid(QGroupBox* group, int verticalSpacing, int horizontalSpacing) {
+  auto* grid = new QGridLayout(group);
+  grid->setContentsMargins(10, 6, 10, 8);
+  grid->setVerticalSpacing(verticalSpacing);
+  grid->setHorizontalSpacing(horizontalSpacing);
+  return grid;
+}
+
 }  // namespace
 
 void TForm1::BuildBoxConfigPage() {
@@ -32,10 +41,7 @@ void TForm1::BuildBoxConfigPage() {
 
   // Box-wide settings: bank name and merger above, options on the left, numbers on the right.
   QGroupBox* box = NewGroup(page, "Box Config");
-  auto* grid = new QGridLayout(box);
-  grid->setContentsMargins(10, 6, 10, 8);
-  grid->setVerticalSpacing(4);
-  grid->setHorizontalSpacing(8);
+  auto* grid = GroupGrid(box, 4, 8);
   BankNameEdit = NewEdit(box, "BankNameEdit", bank::kBankNameLength, "Default Bank");
   MIDIMergerMode = NewList(box, "MIDIMergerMode", ItemTexts(bank::kMergerModeList));
   SnapShotAtPowerOn = CaptionLeft(NewCheck(box, "SnapShotAtPowerOn", "SnapShot at PowerOn :"));
@@ -64,10 +70,7 @@ void TForm1::BuildBoxConfigPage() {
 
   // LED ring patterns: the selectors on the left, the 16 LEDs of the entry in one row.
   QGroupBox* leds = NewGroup(page, "LED Ring Patterns");
-  auto* ledGrid = new QGridLayout(leds);
-  ledGrid->setContentsMargins(10, 6, 10, 8);
-  ledGrid->setVerticalSpacing(2);
-  ledGrid->setHorizontalSpacing(4);
+  auto* ledGrid = GroupGrid(leds, 2, 4);
   LEDPattern_Nr = NewSpin(leds, "LEDPattern_Nr", 1, bank::kPatternCount, 1);
   LEDPattern_Entry = NewSpin(leds, "LEDPattern_Entry", 1, bank::kPatternEntryCount, 1);
   ledGrid->addWidget(NewCaption(leds, "Pattern #", LEDPattern_Nr), 0, 0);
@@ -90,10 +93,7 @@ void TForm1::BuildBoxConfigPage() {
 
   // DOUT shift-register map: SR #1..4 on the left, #5..8 on the right.
   QGroupBox* map = NewGroup(page, "DOUT Shiftregister Map");
-  auto* mapGrid = new QGridLayout(map);
-  mapGrid->setContentsMargins(10, 6, 10, 8);
-  mapGrid->setVerticalSpacing(4);
-  mapGrid->setHorizontalSpacing(8);
+  auto* mapGrid = GroupGrid(map, 4, 8);
   const QStringList functions = ItemTexts(bank::kSroutFunctionList);
   for (int j = 1; j <= bank::kSroutCount; ++j) {
     const QByteArray name = "SROUT_Map_" + QByteArray::number(j);

@@ -33,6 +33,11 @@ LibraryEntry ReadLibraryEntry(const std::string& folder, const std::string& file
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   e.size = ec ? 0 : static_cast<long long>(size);
+  // Only a regular file: opening a pipe or a device would wait for, or do, something.
+  if (!fs::is_regular_file(path, ec)) {
+    e.problem = "not a regular file";
+    return e;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) {
     e.problem = "cannot be read";

@@ -11,6 +11,10 @@ TComboBox::TComboBox(QWidget* parent, bool editableText) : QComboBox(parent) {
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
   connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::TextTyped);
+  // QComboBox picks the item whose text was typed once editing ends (Enter, focus out); typed
+  // text selects nothing here, so both ways in are cut off. A pick from the list still works.
+  disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+  disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
 }
 
 void TComboBox::SetItemIndex(int index) { setCurrentIndex(index >= 0 && index < count() ? index : -1); }

@@ -30,8 +30,8 @@ BoxReply ReplyOf(const bank::SysexBuffer& message, int n, const bank::SysexBuffe
   BoxReply r;
   r.kind = collection.rxCommand == sysex::kErrorReply ? BoxReply::Kind::Error : BoxReply::Kind::Acknowledge;
   r.deviceId = collection.rxDeviceId;
-  if (n >= 8) r.command = message.data[6];
-  if (n >= 9) r.code = message.data[7];
+  if (n >= 8) r.command = message.data[sysex::kDataIndex];
+  if (n >= 9) r.code = message.data[sysex::kDataIndex + 1];
   r.oversized = n > 20;
   return r;
 }

@@ -84,6 +84,49 @@ class ControlConventionsTest : public QObject {
     QCOMPARE(BankImage.encSpeed(0), 2);
   }
 
+  // Typed text that names an item still selects nothing, neither on Enter nor when the focus
+  // moves on; the bank keeps what it held, and a pick from the list afterwards works.
+  void typedItemTextSelectsNothing_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("endKey");
+    QTest::addColumn<int>("pick");
+    QTest::newRow("speed: Slow, Enter") << "EncSpeed" << "Slow" << int(Qt::Key_Return) << 2;
+    QTest::newRow("speed: Fast, keypad Enter") << "EncSpeed" << "Fast" << int(Qt::Key_Enter) << 1;
+    QTest::newRow("speed: Slow, Tab") << "EncSpeed" << "Slow" << int(Qt::Key_Tab) << 2;
+    QTest::newRow("SR 1: reserved, Enter") << "SROUT_Map_1" << "reserved" << int(Qt::Key_Return) << 11;
+    QTest::newRow("SR 8: bank number, Tab") << "SROUT_Map_8" << "Bank Number (1 of 8)" << int(Qt::Key_Tab) << 10;
+    QTest::newRow("encoder preset, Enter") << "PotPresetName" << "CC 10: Pan" << int(Qt::Key_Return) << 1;
+    QTest::newRow("button preset, Enter") << "ButtPresetName" << "Program 6" << int(Qt::Key_Return) << 2;
+  }
+  void typedItemTextSelectsNothing() {
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    QFETCH(int, endKey);
+    QFETCH(int, pick);
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.PresetsFileName = KNOBRIG_TEST_DATA "/presets/editor-presets.ini";
+    f.ReadPresets();
+    auto* c = f.findChild<TComboBox*>(list);
+    QVERIFY(c);
+    f.PageControl1->setCurrentWidget(c->parentWidget()->parentWidget());
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    const auto before = BankImage;
+    c->setFocus();
+    c->lineEdit()->selectAll();
+    QTest::keyClicks(c->lineEdit(), typed);
+    QTest::keyClick(c->lineEdit(), Qt::Key(endKey));
+    QCOMPARE(c->ItemIndex(), -1);
+    QCOMPARE(c->currentText(), typed);
+    QVERIFY(BankImage == before);
+    UserPick(c, pick);
+    QCOMPARE(c->ItemIndex(), pick);
+    QVERIFY(!(BankImage == before));
+  }
+
   void selectionBeyondItemsShowsNone() {
     TestWindows w;
     TForm1& f = *w.form;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "app/module_state.h"
 #include "platform/spin_edit.h"
@@ -47,6 +52,35 @@ QByteArray Encoded(const bank::BankImage& im) {
   bank::EncodeDump(im, *buf, log);
   return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
 }
+
+// Writes `bytes` into a pipe whenever a reader has it open, until the object goes.
+class PipeFeeder {
+ public:
+  PipeFeeder(const QString& pipe, const QByteArray& bytes) : path_(pipe.toLocal8Bit()), bytes_(bytes) {
+    std::signal(SIGPIPE, SIG_IGN);  // a reader that left before the bytes did
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        const int fd = open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+          const ssize_t n = write(fd, bytes_.constData(), static_cast<size_t>(bytes_.size()));
+          static_cast<void>(n);
+          close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+  }
+  ~PipeFeeder() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  QByteArray path_;
+  QByteArray bytes_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -121,6 +155,24 @@ class SysexFilesTest : public QObject {
     AnswerFileDialogs(f, path);
     f.OpenSysexClick();
     QCOMPARE(LogLines(f), kNothingRead);
+  }
+
+  // A pipe is not read: it would hold the window until something writes to it.
+  void pipeCountsAsUnreadable() {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.syx");
+    QCOMPARE(mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
+    // Should the window wait for a writer, one comes with a dump, so the test fails instead of hanging.
+    PipeFeeder feeder(pipe, ReadFileBytes(Data("valid/numbered-file-bank.syx")));
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.ListBoxClick();
+    AnswerFileDialogs(f, pipe);
+    f.OpenSysexClick();                // chosen in the dialog
+    f.OpenChosenSysexFile(pipe);       // given at start
+    QCOMPARE(LogLines(f), kNothingRead + kNothingRead);
+    QCOMPARE(QString::fromStdString(BankImage.bankName()), QString("Sample Bank"));
+    QCOMPARE(ShownTitle(f), QString("RarurAvo : pipe.syx"));
   }
 
   void fileOverTheLimitIsReadUpToIt() {

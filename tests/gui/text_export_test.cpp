@@ -190,6 +190,9 @@ class TextExportTest : public QObject {
            QTest::keyClicks(f.BankNameEdit, "ABCDEFGHIJKLMNOPQ");
          },
          "[BANKNAME]", "   \"ABCDEFGHIJKLMNOP\""},
+        // The text shows the name as the bank holds it, so a pasted line break cannot split its line.
+        {"name ending in a pasted line break", [](TForm1& f) { f.BankNameEdit->setText("Live\t\n"); }, "[BANKNAME]",
+         "   \"Live            \""},
         {"empty name",
          [](TForm1& f) {
            f.BankNameEdit->selectAll();

@@ -181,6 +181,21 @@ class TransferWindowTest : public QObject {
     QCOMPARE(f.BlocksReceived->text(), QString("32"));
   }
 
+  // A box on a bus with a running clock: clock bytes in every block, one where a piece begins.
+  void dumpWithClockBytesIsTakenOver() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.ListBoxClick();
+    const QByteArray dump = DefaultDump();
+    QByteArray clocked;
+    for (int k = 0; k < 16; ++k) clocked += dump.mid(265 * k, 265).insert(9 + 11 * k, '\xF8') + '\xF8';
+    f.MidiIn1SysEx(clocked.left(1000));
+    f.MidiIn1SysEx('\xF8' + clocked.mid(1000));
+    QCOMPARE(LogLines(f).last(), QString("Copied SysEx Dump to Configuration Structure"));
+    QCOMPARE(BankImage.bytes[0x040], uint8_t(0x21));
+    QCOMPARE(f.BytesReceived->text(), QString("4240"));
+  }
+
   void rejectedDumpLeavesTheBank() {
     TestWindows w;
     TForm1& f = *w.form;

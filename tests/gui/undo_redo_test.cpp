@@ -56,7 +56,6 @@ class UndoRedoTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
 
   // One edit on each page: a step that undo takes back on the page and in the image, and redo
   // brings again.

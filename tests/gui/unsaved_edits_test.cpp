@@ -58,7 +58,6 @@ class UnsavedEditsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
 
   void editsMarkTheTitleUntilUndoneOrStored() {
     QTemporaryDir dir;

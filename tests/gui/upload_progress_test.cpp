@@ -15,7 +15,6 @@ class UploadProgressTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
 
   void barShowsTheBlocksWhileSending() {
     TestWindows w;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "library/backup_names.h"
 #include "library/diff_target.h"
 #include "library/library_entry.h"
+#include "library/recent_files.h"
 
 namespace fs = std::filesystem;
 using library::DiffTarget;
@@ -113,6 +115,14 @@ TEST_F(LibraryFolder, MissingFolderListsNothing) {
   EXPECT_TRUE(library::ListLibraryFolder((dir_ / "gone").string()).empty());
 }
 
+TEST_F(LibraryFolder, PipeIsNeitherListedNorOpened) {
+  ASSERT_EQ(::mkfifo((dir_ / "01 - pipe.syx").c_str(), 0600), 0);
+  EXPECT_TRUE(library::ListLibraryFolder(dir_.string()).empty());
+  const library::LibraryEntry e = library::ReadLibraryEntry(dir_.string(), "01 - pipe.syx");  // returns at once
+  EXPECT_FALSE(e.valid);
+  EXPECT_EQ(e.problem, "not a regular file");
+}
+
 TEST(DiffTarget, EveryDiffLineLeadsToItsPage) {
   using Page = DiffTarget::Page;
   struct Case {
@@ -148,4 +158,26 @@ TEST(DiffTarget, EveryDiffLineLeadsToItsPage) {
   EXPECT_EQ(library::TargetOfDiffLine("Byte 0x20D: 00 -> 01").page, Page::Buttons);
   EXPECT_EQ(library::TargetOfDiffLine("Byte 0x20D: 00 -> 01").number, 3);
   EXPECT_EQ(library::TargetOfDiffLine("").page, Page::None);
+}
+
+TEST(RecentFiles, NewestFirstWithoutRepeatsAndAtMostTen) {
+  using List = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    List before;
+    std::string path;
+    List after;
+  };
+  List eleven;
+  for (int i = 0; i < 10; ++i) eleven.push_back("/f" + std::to_string(i));
+  List capped = {"/new"};
+  capped.insert(capped.end(), eleven.begin(), eleven.begin() + 9);
+  const std::vector<Case> cases = {
+      {"first", {}, "/a.syx", {"/a.syx"}},
+      {"newest first", {"/a.syx"}, "/b.syx", {"/b.syx", "/a.syx"}},
+      {"again moves to the front", {"/a", "/b", "/c"}, "/c", {"/c", "/a", "/b"}},
+      {"the eleventh drops the oldest", eleven, "/new", capped},
+      {"empty path changes nothing", {"/a"}, "", {"/a"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(library::WithRecentFile(c.before, c.path), c.after) << c.what;
 }

@@ -76,7 +76,7 @@ Reaction Box::Handle(const Bytes& m) {
   }
   switch (command) {
     case sysex::kBankChange: {
-      const int wanted = m.size() == 8 ? m[6] : -1;
+      const int wanted = m.size() == 8 ? m[sysex::kDataIndex] : -1;
       r.note = bank::Format("bank change request to bank #%d", wanted + 1);
       if (wanted < 0 || wanted >= kBanks) {
         Refuse(r, sysex::kBankChange, kErrBankNumber, "no such bank");

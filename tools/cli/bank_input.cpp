@@ -8,6 +8,7 @@
 #include "bank/dump_codec.h"
 #include "bank/format.h"
 #include "bank/sysex_buffer.h"
+#include "bank/sysex_protocol.h"
 #include "bank/text_import.h"
 #include "file_io.h"
 
@@ -67,7 +68,7 @@ bool ReadTextBytes(const std::string& path, std::string& bytes, std::string& err
 
 bool LoadBankBytes(const std::string& path, std::string bytes, bool truncated, LoadedBank& bank, std::string& error) {
   const bool ini = EndsWithNoCase(path, ".ini"), syx = EndsWithNoCase(path, ".syx");
-  const bool text = ini || (!syx && (bytes.empty() || static_cast<uint8_t>(bytes[0]) != 0xF0));
+  const bool text = ini || (!syx && (bytes.empty() || static_cast<uint8_t>(bytes[0]) != sysex::kStart));
   if (text && truncated) {
     error = "'" + path + "' is too large for a bank text";
     return false;
