@@ -398,6 +398,7 @@ class TForm1 : public QWidget {
 
  private:
   void BuildPages();
+  void FitWindowToPages();
   void BuildTransferPage();
   void BuildHelpPage();
 };
