@@ -73,7 +73,7 @@ class TransferE2eTest : public QObject {
     const QString folder = FreshTestFolder("upload");
     BoxSim box({"--device-id", "5", "--store", folder});
     QVERIFY(box.Started());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     QVERIFY(ConnectWindowToBox(f, box));
     QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
@@ -127,7 +127,7 @@ class TransferE2eTest : public QObject {
     const QString folder = FreshTestFolder("request");
     BoxSim box({"--device-id", "3", "--load", "10:" + WriteBankFile(folder, BoxBank())});
     QVERIFY(box.Started());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     QVERIFY(ConnectWindowToBox(f, box));
     f.DeviceID->setValue(3);
@@ -194,7 +194,7 @@ class TransferE2eTest : public QObject {
     const QString folder = FreshTestFolder("fault");
     BoxSim box(QStringList{"--load", "1:" + WriteBankFile(folder, BoxBank())} + fault);
     QVERIFY(box.Started());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     QVERIFY(ConnectWindowToBox(f, box));
     const auto before = BankImage.bytes;
@@ -224,7 +224,7 @@ class TransferE2eTest : public QObject {
     const QString folder = FreshTestFolder("pace");
     BoxSim box({"--pace", "40", "--load", "1:" + WriteBankFile(folder, BoxBank())});
     QVERIFY(box.Started());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     QVERIFY(ConnectWindowToBox(f, box));
     f.ListBoxClick();
