@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Unit1.h"
+#include "edit_history.h"
 #include "port_choice.h"
 #include "platform/midi_ports.h"
 #include "platform/typed_values.h"
@@ -35,7 +36,7 @@ TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   WireIncomingAndKeys();
   FormCreate();
   FitWindowToPages();
-  StartEditTracking();
+  History->Start();
   Placement = std::make_shared<WindowPlacement>(this);
   Placement->Restore();
 }
@@ -68,7 +69,7 @@ void TForm1::BuildPages() {
   BuildEncoderPage();
   BuildButtonPage();
   BuildHelpPage();
-  BuildUndoControls();
+  History = std::make_unique<EditHistory>(*this);
   BuildLibrary();
 }
 

@@ -14,6 +14,7 @@
 #include "bank/dump_codec.h"
 #include "bank/format.h"
 #include "bank_library.h"
+#include "edit_history.h"
 #include "module_state.h"
 
 namespace {
@@ -97,7 +98,7 @@ void TForm1::StoreSysexClick() {
   // the pages do not show are kept. Edits reach the file through an encode of the bank as shown,
   // which leaves the image and the virtual box's knob count as they are.
   const bank::BankImage shown = BankAsShown();
-  if (BankModified() || !HoldsBank(SendBuffer, shown)) {
+  if (History->Modified() || !HoldsBank(SendBuffer, shown)) {
     std::vector<std::string> log;
     const int result = bank::EncodeDump(shown, SendBuffer, log);
     WriteMsgs(log);
@@ -105,7 +106,7 @@ void TForm1::StoreSysexClick() {
   }
   BytesToSend->setText(QString::number(SendBuffer.byteCount));
   BlocksToSend->setText(QString::number(SendBuffer.blockCount));
-  if (WriteSysexFile(fileName)) MarkBankSaved(shown);
+  if (WriteSysexFile(fileName)) History->MarkSaved(shown);
 }
 
 bool TForm1::WriteSysexFile(const QString& fileName) {
