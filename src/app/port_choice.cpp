@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QSettings>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,7 @@ namespace {
 
 // "None", then the component's devices in its order; the device chosen before stays chosen by
 // its name, and "None" stands where it has gone.
-template <typename Port>
-void RefillPortList(QComboBox* list, const Port* port, const QString& chosen) {
+void RefillPortList(QComboBox* list, const TMidiPort* port, const QString& chosen) {
   list->clear();
   list->addItem("None");
   for (int i = 0; i < port->NumDevs(); ++i) list->addItem(port->DeviceName(i));
@@ -38,46 +38,62 @@ void RefillPortList(QComboBox* list, const Port* port, const QString& chosen) {
 
 }  // namespace
 
-void TForm1::BuildPortRescan() {
-  RescanPorts = new QPushButton("Rescan", FileSheet);
-  RescanPorts->setObjectName("RescanPorts");
-  RescanPorts->setProperty("Tag", 0);
-  RescanPorts->setGeometry(490, 96, 72, 26);
-  RescanPorts->setToolTip("Read the MIDI ports again, after a device was plugged in or out");
-  connect(RescanPorts, &QPushButton::clicked, this, [this] { RescanPortsClick(); });
+PortChooser::PortChooser(TForm1& form) : QObject(&form), form_(form) {
+  rescan_ = new QPushButton("Rescan", form.FileSheet);
+  rescan_->setObjectName("RescanPorts");
+  rescan_->setProperty("Tag", 0);
+  rescan_->setGeometry(490, 96, 72, 26);
+  rescan_->setToolTip("Read the MIDI ports again, after a device was plugged in or out");
+  connect(rescan_, &QPushButton::clicked, this, [this] { RescanClick(); });
   // A port the user picks ends the note about the one that went.
-  for (QComboBox* list : {MIDIInComboBox, MIDIOutComboBox}) {
+  for (QComboBox* list : {form.MIDIInComboBox, form.MIDIOutComboBox}) {
     connect(list, &QComboBox::activated, this, [this] {
-      VanishedInPort.clear();
-      VanishedOutPort.clear();
-      UpdateButtonStatus();
+      vanishedIn_.clear();
+      vanishedOut_.clear();
+      form_.UpdateButtonStatus();
     });
   }
+  connect(form.MidiIn1, &TMidiIn::OnLost, this, [this](int count) {
+    form_.WriteMsg("MIDI IN: " + std::to_string(count) + " messages lost, the program could not keep up");
+  });
 }
 
-void TForm1::FillPortLists() {
-  RefillPortList(MIDIOutComboBox, MidiOut1, WantedPortName(MIDIOutComboBox));
-  RefillPortList(MIDIInComboBox, MidiIn1, WantedPortName(MIDIInComboBox));
+void PortChooser::FillLists() {
+  RefillPortList(form_.MIDIOutComboBox, form_.MidiOut1, WantedName(form_.MIDIOutComboBox));
+  RefillPortList(form_.MIDIInComboBox, form_.MidiIn1, WantedName(form_.MIDIInComboBox));
 }
 
-QString TForm1::WantedPortName(const QComboBox* list) const {
+QString PortChooser::WantedName(const QComboBox* list) const {
   const QString chosen = ChosenPortName(list);
   if (!chosen.isEmpty() || list->currentIndex() > 0) return chosen;
-  return list == MIDIInComboBox ? VanishedInPort : VanishedOutPort;
+  return list == form_.MIDIInComboBox ? vanishedIn_ : vanishedOut_;
 }
 
-void TForm1::RescanPortsClick() {
-  if (TransferInProgress()) return;  // reopening the ports would cut the transfer off
-  const QString in = WantedPortName(MIDIInComboBox);
-  const QString out = WantedPortName(MIDIOutComboBox);
-  MidiIn1->Rescan();
-  MidiOut1->Rescan();
-  RefillPortList(MIDIOutComboBox, MidiOut1, out);
-  RefillPortList(MIDIInComboBox, MidiIn1, in);
-  VanishedInPort = !in.isEmpty() && MIDIInComboBox->currentIndex() < 1 ? in : QString();
-  VanishedOutPort = !out.isEmpty() && MIDIOutComboBox->currentIndex() < 1 ? out : QString();
-  if (!VanishedInPort.isEmpty()) WriteMsg("MIDI IN Port '" + VanishedInPort.toStdString() + "' not found, None selected");
-  if (!VanishedOutPort.isEmpty())
-    WriteMsg("MIDI OUT Port '" + VanishedOutPort.toStdString() + "' not found, None selected");
-  UpdateMIDIPorts();
+void PortChooser::RestoreNames(const QSettings& s) {
+  // Numbers change when devices come and go; a name that is still there wins.
+  ChoosePortNamed(form_.MIDIInComboBox, s.value("MIDI_IN_PORT_NAME").toString());
+  ChoosePortNamed(form_.MIDIOutComboBox, s.value("MIDI_OUT_PORT_NAME").toString());
+}
+
+void PortChooser::SaveNames(QSettings& s) const {
+  // A port unplugged for now is taken again when it is back at the next start.
+  s.setValue("MIDI_IN_PORT_NAME", WantedName(form_.MIDIInComboBox));
+  s.setValue("MIDI_OUT_PORT_NAME", WantedName(form_.MIDIOutComboBox));
+}
+
+void PortChooser::SetRescanEnabled(bool on) { rescan_->setEnabled(on); }
+
+void PortChooser::RescanClick() {
+  if (form_.TransferInProgress()) return;  // reopening the ports would cut the transfer off
+  const QString in = WantedName(form_.MIDIInComboBox);
+  const QString out = WantedName(form_.MIDIOutComboBox);
+  form_.MidiIn1->Rescan();
+  form_.MidiOut1->Rescan();
+  RefillPortList(form_.MIDIOutComboBox, form_.MidiOut1, out);
+  RefillPortList(form_.MIDIInComboBox, form_.MidiIn1, in);
+  vanishedIn_ = !in.isEmpty() && form_.MIDIInComboBox->currentIndex() < 1 ? in : QString();
+  vanishedOut_ = !out.isEmpty() && form_.MIDIOutComboBox->currentIndex() < 1 ? out : QString();
+  if (InGone()) form_.WriteMsg("MIDI IN Port '" + vanishedIn_.toStdString() + "' not found, None selected");
+  if (OutGone()) form_.WriteMsg("MIDI OUT Port '" + vanishedOut_.toStdString() + "' not found, None selected");
+  form_.UpdateMIDIPorts();
 }

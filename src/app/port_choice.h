@@ -1,7 +1,11 @@
 #pragma once
+#include <QObject>
 #include <QString>
 
 class QComboBox;
+class QPushButton;
+class QSettings;
+class TForm1;
 
 // Port lists hold "None" and then the devices' full names; a device is known by its stable name,
 // without the numbers the MIDI system hands out afresh on every run.
@@ -11,3 +15,31 @@ QString ChosenPortName(const QComboBox* list);
 
 // Selects the device of that stable name; false (and nothing changes) when the list lacks it.
 bool ChoosePortNamed(QComboBox* list, const QString& stableName);
+
+// The window's own port features beside the two port lists: the Rescan button, the note about a
+// chosen port that vanished, ports kept by name across runs and replugging, and the report of
+// input that was lost. Made with the transfer page, owned by the window.
+class PortChooser : public QObject {
+ public:
+  explicit PortChooser(TForm1& form);
+
+  void FillLists();  // "None" and the devices; the choices kept by name
+  void RescanClick();
+  // After the stored indexes are applied: a stored name still present wins.
+  void RestoreNames(const QSettings& settings);
+  void SaveNames(QSettings& settings) const;
+  // The chosen port was gone at the last rescan, and nothing has been chosen since.
+  bool InGone() const { return !vanishedIn_.isEmpty(); }
+  bool OutGone() const { return !vanishedOut_.isEmpty(); }
+  void SetRescanEnabled(bool on);
+  QPushButton* RescanButton() const { return rescan_; }
+
+ private:
+  // The device a port list stands for: the one it shows, else the one that vanished from it.
+  QString WantedName(const QComboBox* list) const;
+
+  TForm1& form_;
+  QPushButton* rescan_ = nullptr;
+  QString vanishedIn_;
+  QString vanishedOut_;
+};

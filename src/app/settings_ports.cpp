@@ -60,8 +60,7 @@ QColor ColourOf(transfer::StatusColour c) {
 
 // Brings one port in line with its list: item k >= 1 opens device k - 1, "None" (or no
 // selection) closes it. Choosing again retries an open that failed before.
-template <typename Port>
-void FollowList(QComboBox* list, Port* port) {
+void FollowList(QComboBox* list, TMidiPort* port) {
   const int k = list->currentIndex();
   port->SetUsing(false);
   if (k < 1) return;
@@ -76,9 +75,7 @@ void TForm1::RestoreRegistry() {
   CreateStoreIfMissing(s);
   SelectStoredPort(MIDIInComboBox, StoredNumber(s, "MIDI_IN_PORT", 0), MidiIn1->NumDevs());
   SelectStoredPort(MIDIOutComboBox, StoredNumber(s, "MIDI_OUT_PORT", 0), MidiOut1->NumDevs());
-  // Numbers change when devices come and go; a name that is still there wins.
-  ChoosePortNamed(MIDIInComboBox, s.value("MIDI_IN_PORT_NAME").toString());
-  ChoosePortNamed(MIDIOutComboBox, s.value("MIDI_OUT_PORT_NAME").toString());
+  PortChoice->RestoreNames(s);
   UpdateMIDIPorts();
   SysexSendSpeed->setValue(StoredNumber(s, "BLOCK_DELAY", 750));
   DeviceID->setValue(StoredNumber(s, "DEVICE_ID", 0));
@@ -101,9 +98,7 @@ void TForm1::SaveRegistry() {
     s.setValue("PATTERN_NUMBER", QString::number(PatternNumber->value()));
     s.setValue("SAVE_PATH", SaveDialogFolder());
     s.setValue("OPEN_PATH", OpenDialogFolder());
-    // A port unplugged for now is taken again when it is back at the next start.
-    s.setValue("MIDI_IN_PORT_NAME", WantedPortName(MIDIInComboBox));
-    s.setValue("MIDI_OUT_PORT_NAME", WantedPortName(MIDIOutComboBox));
+    PortChoice->SaveNames(s);
     s.sync();
     if (s.status() != QSettings::NoError)
       std::fprintf(stderr, "Settings could not be saved to %s\n", qPrintable(s.fileName()));
@@ -127,8 +122,8 @@ void TForm1::UpdateButtonStatus() {
       MIDIOutComboBox->currentIndex() >= 1,
       MidiOut1->LastOpenResult() != 0,
       UploadInProgress(),
-      !VanishedInPort.isEmpty(),
-      !VanishedOutPort.isEmpty(),
+      PortChoice->InGone(),
+      PortChoice->OutGone(),
   });
   StatusLabel->setText(st.text);
   QPalette pal = StatusLabel->palette();
@@ -141,7 +136,7 @@ void TForm1::UpdateButtonStatus() {
   RequestSysexDump->setEnabled(buttons);
   MIDIInComboBox->setEnabled(st.portListsEnabled);
   MIDIOutComboBox->setEnabled(st.portListsEnabled);
-  RescanPorts->setEnabled(st.portListsEnabled && !TransferInProgress());
+  PortChoice->SetRescanEnabled(st.portListsEnabled && !TransferInProgress());
 }
 
 QString TForm1::SaveDialogFolder() const { return SysexSaveDialog.InitialDir; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "port_choice.h"
 #include "platform/combo_box.h"
 #include "platform/knob.h"
 #include "platform/mnemonics.h"
@@ -54,7 +55,7 @@ void WindowKeyboard::AddMnemonics(TForm1& form) {
 
   GiveMnemonic(form.HintsButton, 'A');
   GiveMnemonic(form.ShowZezozEriv, 'V');
-  GiveMnemonic(form.RescanPorts, 'R');
+  GiveMnemonic(form.PortChoice->RescanButton(), 'R');
   GiveMnemonic(form.OpenSysex, 'O');
   GiveMnemonic(form.StoreSysex, 'S');
   GiveMnemonic(form.SlowSendToKnobrig, 'N');
@@ -85,7 +86,7 @@ void WindowKeyboard::OrderTabs(TForm1& form) {
   auto add = [&chain](std::initializer_list<QWidget*> widgets) { chain.insert(chain.end(), widgets); };
 
   add({form.TestKnob, form.HintsButton, form.ShowZezozEriv, form.MIDIInComboBox, form.MIDIOutComboBox,
-       form.RescanPorts, form.OpenSysex, form.StoreSysex, form.SysexSendSpeed, form.DeviceID, form.PatternNumber,
+       form.PortChoice->RescanButton(), form.OpenSysex, form.StoreSysex, form.SysexSendSpeed, form.DeviceID, form.PatternNumber,
        form.SlowSendToKnobrig, form.RequestSysexDump, form.ListBox});
 
   add({form.BankNameEdit, form.MIDIMergerMode, form.SnapShotAtPowerOn, form.AutoSnapshot, form.SendPCOnBankChange,

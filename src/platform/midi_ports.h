@@ -16,6 +16,12 @@ class TMidiPort : public QObject {
   // Results of an open; anything but Opened shows the port as not ready.
   enum OpenResult { Opened = 0, NoSuchDevice = 1, DeviceGone = 2, NotOpened = 3, SystemError = 4 };
 
+  // One device of the MIDI system: `system` tells apart devices of the same name on two systems.
+  struct Device {
+    int system = 0;
+    std::string name;
+  };
+
   using QObject::QObject;
 
   int NumDevs() const { return static_cast<int>(devices_.size()); }
@@ -30,11 +36,6 @@ class TMidiPort : public QObject {
   void Rescan();
 
  protected:
-  // One device of the MIDI system: `system` tells apart devices of the same name on two systems.
-  struct Device {
-    int system = 0;
-    std::string name;
-  };
   // What the MIDI system behind the component does. ReadDevices may start systems that have come
   // up since the last call; OpenDevice returns an OpenResult.
   virtual std::vector<Device> ReadDevices() = 0;

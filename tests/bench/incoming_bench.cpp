@@ -73,7 +73,7 @@ static void BM_FollowIncoming10000(benchmark::State& state) {
     return;
   }
   Peer peer;
-  TestWindows w;
+  TestWindows w(SystemMidiPorts());
   TForm1& f = *w.form;
   if (SelectPortByName(f.MIDIInComboBox, peer.outName) <= 0 || SelectPortByName(f.MIDIOutComboBox, peer.inName) <= 0) {
     state.SkipWithError("the peer's ports are not listed");

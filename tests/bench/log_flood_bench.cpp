@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/midi_ports.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
 
@@ -67,7 +68,7 @@ static void BM_LogFlood30000Acknowledges(benchmark::State& state) {
   const std::string base = "Log Flood Bench " + std::to_string(getpid());
   RtMidiOut peer(RtMidi::UNIX_JACK, base);
   peer.openVirtualPort("out");
-  TestWindows w;
+  TestWindows w(SystemMidiPorts());
   TForm1& f = *w.form;
   f.show();
   if (SelectPortByName(f.MIDIInComboBox, QString::fromStdString(base + ":out")) <= 0) {

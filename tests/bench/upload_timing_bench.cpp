@@ -27,7 +27,7 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 
 void BM_UploadNoDelay(benchmark::State& state) {
   BoxSim box({});
-  TestWindows w;
+  TestWindows w(SystemMidiPorts());
   TForm1& f = *w.form;
   if (!box.Started() || !ConnectWindowToBox(f, box)) {
     state.SkipWithError("no JACK server or box simulator");

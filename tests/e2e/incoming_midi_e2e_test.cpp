@@ -70,7 +70,7 @@ class IncomingMidiE2eTest : public QObject {
 
   void learnAndFollowOverJack() {
     Peer peer;
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     QVERIFY(SelectPortByName(f.MIDIInComboBox, peer.outName) > 0);
     QVERIFY(SelectPortByName(f.MIDIOutComboBox, peer.inName) > 0);

@@ -93,7 +93,7 @@ class MidiInputStressE2eTest : public QObject {
     const std::string client = "Stress Peer " + std::to_string(getpid());
     RtMidiOut peer(RtMidi::UNIX_JACK, client);
     peer.openVirtualPort("out");
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     QVERIFY(SelectPortByName(f.MIDIInComboBox, QString::fromStdString(client + ":out")) > 0);
     f.MIDIOutComboBoxChange();

@@ -49,6 +49,8 @@ void Choose(TForm1& f, const QString& port) {
   f.MIDIOutComboBoxChange();
 }
 
+QPushButton* RescanButton(TForm1& f) { return f.findChild<QPushButton*>("RescanPorts"); }
+
 }  // namespace
 
 class PortChoiceE2eTest : public QObject {
@@ -68,7 +70,7 @@ class PortChoiceE2eTest : public QObject {
     {
       Peer peer(Client(), {"Alpha", "Beta", "Gamma"});
       QVERIFY(peer.Up());
-      TestWindows w;
+      TestWindows w(SystemMidiPorts());
       Choose(*w.form, "Alpha");
       in = w.form->MIDIInComboBox->currentIndex();
       out = w.form->MIDIOutComboBox->currentIndex();
@@ -80,7 +82,7 @@ class PortChoiceE2eTest : public QObject {
 
     Peer peer(Client(), {"Omega", "Gamma", "Beta", "Alpha"});
     QVERIFY(peer.Up());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     QCOMPARE(f.MIDIInComboBox->currentText(), Source("Alpha"));
     QCOMPARE(f.MIDIOutComboBox->currentText(), Sink("Alpha"));
@@ -94,7 +96,7 @@ class PortChoiceE2eTest : public QObject {
     Peer peer(Client(), {"Delta"});
     QVERIFY(peer.Up());
     StoreSettings({{"MIDI_IN_PORT", "1"}, {"MIDI_IN_PORT_NAME", Source("Unplugged")}, {"MIDI_OUT_PORT", "0"}});
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     QCOMPARE(w.form->MIDIInComboBox->currentIndex(), 1);
     QCOMPARE(w.form->MIDIOutComboBox->currentIndex(), 0);
   }
@@ -103,16 +105,16 @@ class PortChoiceE2eTest : public QObject {
     StoreSettings({});
     auto peer = std::make_unique<Peer>(Client(), QStringList{"Keys", "Pads"});
     QVERIFY(peer->Up());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     Choose(f, "Pads");
     QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
-    QCOMPARE(f.RescanPorts->text(), QString("Rescan"));
+    QCOMPARE(RescanButton(f)->text(), QString("Rescan"));
 
     // Another device comes first now: the choice stays on the same port.
     Peer early(Client() + " early", {"First"});
     QVERIFY(early.Up());
-    QTest::mouseClick(f.RescanPorts, Qt::LeftButton);
+    QTest::mouseClick(RescanButton(f), Qt::LeftButton);
     QVERIFY(f.MIDIInComboBox->findText(Client() + " early:First") > 0);
     QCOMPARE(f.MIDIInComboBox->currentText(), Source("Pads"));
     QCOMPARE(f.MIDIOutComboBox->currentText(), Sink("Pads"));
@@ -122,7 +124,7 @@ class PortChoiceE2eTest : public QObject {
     // Unplugged: "None", and the status line and the log say so.
     peer.reset();
     f.ListBoxClick();
-    QTest::mouseClick(f.RescanPorts, Qt::LeftButton);
+    QTest::mouseClick(RescanButton(f), Qt::LeftButton);
     QCOMPARE(f.MIDIInComboBox->currentText(), QString("None"));
     QCOMPARE(f.MIDIOutComboBox->currentText(), QString("None"));
     QCOMPARE(f.StatusLabel->text(), QString("MIDI IN Port not found!"));
@@ -133,7 +135,7 @@ class PortChoiceE2eTest : public QObject {
 
     // Plugged in again: the next rescan takes it back.
     peer = std::make_unique<Peer>(Client(), QStringList{"Pads"});
-    QTest::mouseClick(f.RescanPorts, Qt::LeftButton);
+    QTest::mouseClick(RescanButton(f), Qt::LeftButton);
     QCOMPARE(f.MIDIInComboBox->currentText(), Source("Pads"));
     QCOMPARE(f.MIDIOutComboBox->currentText(), Sink("Pads"));
     QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));

@@ -51,7 +51,7 @@ class PortStatusE2eTest : public QObject {
     BoxSim box({});
     BoxSim gone({});
     QVERIFY(box.Started() && gone.Started());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     gone.Stop();  // listed, but no longer there to be opened
 
@@ -96,7 +96,7 @@ class PortStatusE2eTest : public QObject {
       QStringList ins, outs;
       int in = 0, out = 0;
       {
-        TestWindows w;
+        TestWindows w(SystemMidiPorts());
         in = SelectPortByName(w.form->MIDIInComboBox, box.OutPort());
         out = SelectPortByName(w.form->MIDIOutComboBox, box.InPort());
         ins = names(w.form->MIDIInComboBox);
@@ -104,7 +104,7 @@ class PortStatusE2eTest : public QObject {
       }
       QVERIFY(in > 0 && out > 0);
       StoreSettings({{"MIDI_IN_PORT", QString::number(in)}, {"MIDI_OUT_PORT", QString::number(out)}});
-      TestWindows w;
+      TestWindows w(SystemMidiPorts());
       TForm1& f = *w.form;
       if (names(f.MIDIInComboBox) != ins || names(f.MIDIOutComboBox) != outs) continue;
       QCOMPARE(f.MIDIInComboBox->currentIndex(), in);

@@ -73,7 +73,7 @@ class TransferE2eTest : public QObject {
     const QString folder = FreshTestFolder("upload");
     BoxSim box({"--device-id", "5", "--store", folder});
     QVERIFY(box.Started());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     QVERIFY(ConnectWindowToBox(f, box));
     QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
@@ -127,7 +127,7 @@ class TransferE2eTest : public QObject {
     const QString folder = FreshTestFolder("request");
     BoxSim box({"--device-id", "3", "--load", "10:" + WriteBankFile(folder, BoxBank())});
     QVERIFY(box.Started());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     QVERIFY(ConnectWindowToBox(f, box));
     f.DeviceID->setValue(3);
@@ -181,8 +181,11 @@ class TransferE2eTest : public QObject {
                                                  "Received corrupted data block!",
                                                  "ERROR: wrong block or wrong order of blocks (actual: #7, expected: #6)",
                                                  finalLine};
-    QTest::newRow("last block missing") << QStringList{"--missing-block", "15"} << QStringList{};
-    QTest::newRow("silent") << QStringList{"--silent"} << QStringList{};
+    QTest::newRow("last block missing")
+        << QStringList{"--missing-block", "15"}
+        << QStringList{"ERROR: dump not complete, 15 of 16 blocks came and then nothing for 5 seconds"};
+    QTest::newRow("silent") << QStringList{"--silent"}
+                            << QStringList{"ERROR: no dump from the box within 5 seconds of the request"};
   }
 
   void faultsAreRejected() {
@@ -191,7 +194,7 @@ class TransferE2eTest : public QObject {
     const QString folder = FreshTestFolder("fault");
     BoxSim box(QStringList{"--load", "1:" + WriteBankFile(folder, BoxBank())} + fault);
     QVERIFY(box.Started());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     QVERIFY(ConnectWindowToBox(f, box));
     const auto before = BankImage.bytes;
@@ -199,22 +202,19 @@ class TransferE2eTest : public QObject {
     f.ListBoxClick();
 
     QTest::mouseClick(f.RequestSysexDump, Qt::LeftButton);
-    if (expected.isEmpty()) {
-      QTRY_VERIFY_WITH_TIMEOUT(LogLines(f).contains("Requested Knobrig64E Bank from Device ID 00"), 5000);
-      QTest::qWait(700);  // time for a dump to arrive, were one coming
-      QVERIFY(LogLines(f).filter("ERROR").isEmpty());
-    } else {
-      QTRY_VERIFY_WITH_TIMEOUT(LogLines(f).contains(expected.last()), 10000);
-      const QStringList log = LogLines(f);
-      int at = -1;
-      for (const QString& e : expected) {
-        int found = -1;
-        for (int i = at + 1; i < log.size() && found < 0; ++i)
-          if (log[i].startsWith(e)) found = i;
-        QVERIFY2(found > at, qPrintable("missing or out of order: " + e));
-        at = found;
-      }
+    QTRY_VERIFY_WITH_TIMEOUT(LogLines(f).contains(expected.last()), 15000);
+    const QStringList log = LogLines(f);
+    int at = -1;
+    for (const QString& e : expected) {
+      int found = -1;
+      for (int i = at + 1; i < log.size() && found < 0; ++i)
+        if (log[i].startsWith(e)) found = i;
+      QVERIFY2(found > at, qPrintable("missing or out of order: " + e));
+      at = found;
     }
+    QTRY_VERIFY(!f.TransferInProgress());
+    QCOMPARE(LogLines(f).filter("nothing for").size() + LogLines(f).filter("within 5 seconds").size(),
+             expected.last().startsWith("ERROR: Dump data") ? 0 : 1);
     QVERIFY(!LogLines(f).contains("Copied SysEx Dump to Configuration Structure"));
     QVERIFY(BankImage.bytes == before);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(SendBuffer.data.data()), SendBuffer.byteCount), sendBefore);
@@ -224,7 +224,7 @@ class TransferE2eTest : public QObject {
     const QString folder = FreshTestFolder("pace");
     BoxSim box({"--pace", "40", "--load", "1:" + WriteBankFile(folder, BoxBank())});
     QVERIFY(box.Started());
-    TestWindows w;
+    TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
     QVERIFY(ConnectWindowToBox(f, box));
     f.ListBoxClick();

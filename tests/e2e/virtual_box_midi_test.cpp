@@ -72,7 +72,7 @@ class VirtualBoxMidiTest : public QObject {
     QString why;
     if (!peer.Open(why)) QSKIP(qPrintable("no MIDI peer: " + why));
 
-    TestWindows w;  // the output's device list is read now, with the peer on it
+    TestWindows w(SystemMidiPorts());  // the output's device list is read now, with the peer on it
     TForm1& f = *w.form;
     if (f.MidiOut1->NumDevs() == 0) QSKIP("the MIDI output component lists no devices");
     int port = -1;

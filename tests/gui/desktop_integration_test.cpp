@@ -34,7 +34,6 @@ class DesktopIntegrationTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
 
   void identityNamesTheInstalledLauncherAndItsIcon() {
     SetDesktopIdentity();

@@ -3,8 +3,15 @@
 #include <QFile>
 #include "platform/message_log_view.h"
 
-TestWindows::TestWindows() {
-  form = std::make_unique<TForm1>();
+TestWindows::TestWindows() : TestWindows(FakeMidiSystem{}) {}
+
+TestWindows::TestWindows(FakeMidiSystem devices) : midi(std::move(devices)) {
+  form = std::make_unique<TForm1>(nullptr, &midi);
+  ZezozEriv = new TZezozEriv;
+}
+
+TestWindows::TestWindows(MidiPortFactory& ports) {
+  form = std::make_unique<TForm1>(nullptr, &ports);
   ZezozEriv = new TZezozEriv;
 }
 
@@ -31,5 +38,3 @@ QString ShownTitle(const QWidget& window) {
   for (QString& p : parts) p.replace("[*]", window.isWindowModified() ? "*" : "");
   return parts.join("[*]");
 }
-
-void StayOffJack() { qputenv("JACK_DEFAULT_SERVER", "knobrig-no-midi-here"); }

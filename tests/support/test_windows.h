@@ -3,13 +3,20 @@
 #include <memory>
 
 #include "app/Unit1.h"
+#include "fake_ports.h"
 #include "platform/message_log_view.h"
 #include "virtualbox/Unit2.h"
 
-// The two windows of a run, created as the program creates them.
+// The two windows of a run, created as the program creates them. Their ports are fake ones on
+// `midi`, with the devices given, unless a test gives the machine's own (SystemMidiPorts()).
 struct TestWindows {
   TestWindows();
+  explicit TestWindows(FakeMidiSystem devices);
+  explicit TestWindows(MidiPortFactory& ports);
   ~TestWindows();
+  FakeMidiIn& in() { return *midi.in; }
+  FakeMidiOut& out() { return *midi.out; }
+  FakeMidiSystem midi;
   std::unique_ptr<TForm1> form;
 };
 
@@ -22,6 +29,6 @@ QStringList LogLines(TForm1& form);
 // The window title as the desktop shows it: "[*]" gives way to the unsaved mark "*" or to nothing.
 QString ShownTitle(const QWidget& window);
 
-// For test programs whose windows need no MIDI: they stay off the JACK server that the MIDI
-// tests share, so that their many windows do not load it. Call before the first window.
-void StayOffJack();
+// Window tests run on fake ports and open no MIDI client; this stays only for branches that still
+// call it, and does nothing.
+inline void StayOffJack() {}

@@ -1,0 +1,268 @@
+// The port lists, the status line and the port rescan over fake MIDI ports.
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+#include "app/module_state.h"
+#include "bank/default_bank.h"
+#include "bank/dump_codec.h"
+#include "support/settings_store.h"
+#include "support/test_windows.h"
+
+namespace {
+
+const QStringList kIns = {"Synth:out 128:0", "Box:MIDI Out 129:0"};
+const QStringList kOuts = {"Synth:in 128:1", "Box:MIDI In 129:1"};
+
+struct Shown {
+  QString text;
+  QString colour;
+  bool buttons;
+  bool lists;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown Status(TForm1& f) {
+  return {f.StatusLabel->text(), TextColour(f.StatusLabel),
+          f.SlowSendToKnobrig->isEnabled() && f.RequestSysexDump->isEnabled(),
+          f.MIDIInComboBox->isEnabled() && f.MIDIOutComboBox->isEnabled()};
+}
+
+void Choose(TForm1& f, int in, int out) {
+  f.MIDIInComboBox->setCurrentIndex(in);
+  f.MIDIOutComboBox->setCurrentIndex(out);
+  f.MIDIOutComboBoxChange();
+}
+
+QPushButton* Rescan(TForm1& f) { return f.findChild<QPushButton*>("RescanPorts"); }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Shown)
+
+class PortSelectionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { StoreSettings({}); }
+
+  void listsShowNoneThenTheDevices() {
+    TestWindows w({kIns, kOuts});
+    TForm1& f = *w.form;
+    QCOMPARE(f.MIDIInComboBox->count(), 3);
+    QCOMPARE(f.MIDIInComboBox->itemText(0), QString("None"));
+    QCOMPARE(f.MIDIInComboBox->itemText(2), kIns[1]);
+    QCOMPARE(f.MIDIOutComboBox->itemText(1), kOuts[0]);
+    QCOMPARE(f.MidiIn1->NumDevs(), 2);
+  }
+
+  // Each row of the status table, with the input and output chosen as the row says; "Refuses"
+  // devices are listed but do not open.
+  void statusRows_data() {
+    QTest::addColumn<int>("in");
+    QTest::addColumn<int>("out");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<bool>("buttons");
+    QTest::newRow("nothing chosen") << 0 << 0 << "No MIDI IN Port Selected" << "#ff0000" << false;
+    QTest::newRow("output alone") << 0 << 1 << "No MIDI IN Port Selected" << "#ff0000" << false;
+    QTest::newRow("input refuses") << 2 << 1 << "MIDI IN Port not ready!" << "#ff0000" << false;
+    QTest::newRow("input alone") << 1 << 0 << "No MIDI OUT Port Selected" << "#ff0000" << false;
+    QTest::newRow("output refuses") << 1 << 2 << "MIDI OUT Port not ready!" << "#ff0000" << false;
+    QTest::newRow("both open") << 1 << 1 << "Ready for data transfer" << "#008080" << true;
+  }
+
+  void statusRows() {
+    QFETCH(int, in);
+    QFETCH(int, out);
+    QFETCH(QString, text);
+    QFETCH(QString, colour);
+    QFETCH(bool, buttons);
+    FakeMidiSystem midi(kIns, kOuts);
+    midi.refusing = {kIns[1], kOuts[1]};
+    TestWindows w(std::move(midi));
+    TForm1& f = *w.form;
+    Choose(f, in, out);
+    QCOMPARE(Status(f), (Shown{text, colour, buttons, true}));
+    QCOMPARE(f.MidiIn1->Using(), in == 1);
+    QCOMPARE(f.MidiOut1->Using(), out == 1);
+  }
+
+  void aNewChoiceOpensAgainAfterAFailure() {
+    FakeMidiSystem midi(kIns, kOuts);
+    midi.refusing = {kIns[0]};
+    TestWindows w(std::move(midi));
+    TForm1& f = *w.form;
+    Choose(f, 1, 1);
+    QCOMPARE(f.StatusLabel->text(), QString("MIDI IN Port not ready!"));
+    w.midi.refusing.clear();
+    Choose(f, 1, 1);
+    QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
+    QCOMPARE(w.in().OpenName(), kIns[0]);
+    QCOMPARE(w.out().OpenName(), kOuts[0]);
+  }
+
+  void storedIndexesBeyondTheDevicesSelectNone_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("beyond") << "3" << 0;
+    QTest::newRow("last device") << "2" << 2;
+    QTest::newRow("first device") << "1" << 1;
+  }
+
+  void storedIndexesBeyondTheDevicesSelectNone() {
+    QFETCH(QString, stored);
+    QFETCH(int, shown);
+    StoreSettings({{"MIDI_IN_PORT", stored}, {"MIDI_OUT_PORT", stored}});
+    TestWindows w({kIns, kOuts});
+    TForm1& f = *w.form;
+    QCOMPARE(f.MIDIInComboBox->currentIndex(), shown);
+    QCOMPARE(f.MIDIOutComboBox->currentIndex(), shown);
+    QCOMPARE(f.MidiIn1->Using(), shown > 0);
+    QCOMPARE(f.StatusLabel->text(), QString(shown > 0 ? "Ready for data transfer" : "No MIDI IN Port Selected"));
+  }
+
+  void whileSendingThePortsStay() {
+    TestWindows w({kIns, kOuts});
+    TForm1& f = *w.form;
+    Choose(f, 2, 2);
+    f.SendSysexToKnobrig->trigger();
+    QCOMPARE(Status(f), (Shown{"Sending SysEx Data", "#0000ff", false, false}));
+    QVERIFY(!Rescan(f)->isEnabled());
+    QCOMPARE(w.out().wire.size(), size_t(1));  // the bank change request
+    QCOMPARE(w.out().wire[0].front(), uint8_t(0xF0));
+    f.CancelTransfer();
+  }
+
+  void portsAreKeptByNameAcrossRunsInAnotherOrder() {
+    {
+      TestWindows w({kIns, kOuts});
+      Choose(*w.form, 2, 2);
+      w.form->show();
+      QVERIFY(w.form->close());
+    }
+    QCOMPARE(ProgramSettings().value("MIDI_IN_PORT_NAME").toString(), QString("Box:MIDI Out"));
+    QCOMPARE(ProgramSettings().value("MIDI_OUT_PORT_NAME").toString(), QString("Box:MIDI In"));
+    // The next run lists the box first, under new client numbers.
+    TestWindows w({{"Box:MIDI Out 130:0", "Synth:out 128:0"}, {"Box:MIDI In 130:1", "Synth:in 128:1"}});
+    TForm1& f = *w.form;
+    QCOMPARE(f.MIDIInComboBox->currentText(), QString("Box:MIDI Out 130:0"));
+    QCOMPARE(f.MIDIOutComboBox->currentText(), QString("Box:MIDI In 130:1"));
+    QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
+  }
+
+  void rescanKeepsTheChoiceAndShowsAVanishedPort() {
+    TestWindows w({kIns, kOuts});
+    TForm1& f = *w.form;
+    Choose(f, 2, 2);
+    QCOMPARE(Rescan(f)->text(), QString("Rescan"));
+
+    // A device plugged in before the chosen one: the choice stays on the same device.
+    w.midi.inputs.prepend("Keys:out 20:0");
+    w.midi.outputs.prepend("Keys:in 20:1");
+    QTest::mouseClick(Rescan(f), Qt::LeftButton);
+    QCOMPARE(f.MIDIInComboBox->count(), 4);
+    QCOMPARE(f.MIDIInComboBox->currentText(), kIns[1]);
+    QCOMPARE(f.MIDIOutComboBox->currentText(), kOuts[1]);
+    QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
+
+    // Unplugged: "None", and the status line and the log say so.
+    w.midi.inputs.removeAll(kIns[1]);
+    w.midi.outputs.removeAll(kOuts[1]);
+    f.ListBoxClick();
+    QTest::mouseClick(Rescan(f), Qt::LeftButton);
+    QCOMPARE(f.MIDIInComboBox->currentText(), QString("None"));
+    QCOMPARE(f.MIDIOutComboBox->currentText(), QString("None"));
+    QCOMPARE(f.StatusLabel->text(), QString("MIDI IN Port not found!"));
+    QCOMPARE(TextColour(f.StatusLabel), QString("#ff0000"));
+    QCOMPARE(LogLines(f), (QStringList{"MIDI IN Port 'Box:MIDI Out' not found, None selected",
+                                       "MIDI OUT Port 'Box:MIDI In' not found, None selected"}));
+    QVERIFY(!f.MidiIn1->Using() && !f.MidiOut1->Using());
+
+    // Back under a new number: the next rescan takes it again.
+    w.midi.inputs << "Box:MIDI Out 131:0";
+    w.midi.outputs << "Box:MIDI In 131:1";
+    QTest::mouseClick(Rescan(f), Qt::LeftButton);
+    QCOMPARE(f.MIDIInComboBox->currentText(), QString("Box:MIDI Out 131:0"));
+    QCOMPARE(f.MIDIOutComboBox->currentText(), QString("Box:MIDI In 131:1"));
+    QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
+  }
+
+  void aPickedPortEndsTheNoteAboutTheVanishedOne() {
+    TestWindows w({kIns, kOuts});
+    TForm1& f = *w.form;
+    Choose(f, 2, 0);
+    w.midi.inputs.removeLast();
+    QTest::mouseClick(Rescan(f), Qt::LeftButton);
+    QCOMPARE(f.StatusLabel->text(), QString("MIDI IN Port not found!"));
+    emit f.MIDIInComboBox->activated(0);  // the user picks "None" on purpose
+    QCOMPARE(f.StatusLabel->text(), QString("No MIDI IN Port Selected"));
+  }
+
+  // What arrives on the input port reaches the window in pieces of at most 2048 bytes.
+  void aDumpInOneMessageArrivesInPiecesAndIsTakenOver() {
+    TestWindows w({kIns, kOuts});
+    TForm1& f = *w.form;
+    Choose(f, 1, 1);
+    auto dump = std::make_unique<bank::SysexBuffer>();
+    std::vector<std::string> log;
+    bank::BankImage image = bank::DefaultBankImage();
+    image.bytes[0x040] = 0x2A;
+    bank::EncodeDump(image, *dump, log);
+    QByteArray all(reinterpret_cast<const char*>(dump->data.data()), dump->byteCount);
+    // The 16 blocks as one message, as a MIDI system that joins SysEx may hand them over.
+    all.replace(QByteArray("\xF7\xF0", 2), QByteArray("\x00\x00", 2));
+    QSignalSpy pieces(f.MidiIn1, &TMidiIn::OnSysEx);
+    w.in().Receive(all);
+    QCOMPARE(pieces.size(), 3);
+    QCOMPARE(pieces[0][0].toByteArray().size(), 2048);
+    QCOMPARE(pieces[2][0].toByteArray().size(), 4240 - 4096);
+
+    // The same dump block by block is taken over.
+    f.ResetReceiverBuffer();
+    f.ListBoxClick();
+    for (int k = 0; k < 16; ++k)
+      w.in().Receive(QByteArray(reinterpret_cast<const char*>(dump->data.data()) + 265 * k, 265));
+    QCOMPARE(LogLines(f).last(), QString("Copied SysEx Dump to Configuration Structure"));
+    QCOMPARE(BankImage.bytes[0x040], uint8_t(0x2A));
+    // Short messages go their own way.
+    QSignalSpy shorts(f.MidiIn1, &TMidiIn::OnShort);
+    w.in().Receive({0xB0, 0x07, 0x40});
+    QCOMPARE(shorts.size(), 1);
+    QCOMPARE(shorts[0], (QList<QVariant>{0xB0, 0x07, 0x40}));
+  }
+
+  void lostInputIsLogged() {
+    TestWindows w({kIns, kOuts});
+    TForm1& f = *w.form;
+    Choose(f, 1, 1);
+    f.ListBoxClick();
+    w.in().Lose(3);
+    QCOMPARE(LogLines(f), QStringList{"MIDI IN: 3 messages lost, the program could not keep up"});
+  }
+
+  void aFailingOutputSendsNoMore() {
+    FakeMidiSystem midi(kIns, kOuts);
+    midi.sendsBeforeFailing = 2;
+    TestWindows w(std::move(midi));
+    TForm1& f = *w.form;
+    Choose(f, 1, 1);
+    const unsigned char request[] = {0xF0, 0x00, 0x00, 0x7E, 0x45, 0x05, 0x00, 0xF7};
+    QVERIFY(f.MidiOut1->SysEx(request, sizeof request));
+    f.MidiOut1->Put(0xB0, 0x85, 0x140);  // data bytes go out 7-bit
+    QVERIFY(!f.MidiOut1->SysEx(request, sizeof request));
+    QCOMPARE(w.out().wire, (std::vector<std::vector<uint8_t>>{{request, request + sizeof request}, {0xB0, 0x05, 0x40}}));
+    QCOMPARE(w.out().failed, 1);
+    // Nothing leaves a closed port, and a message too long for the MIDI system is refused.
+    Choose(f, 1, 0);
+    QVERIFY(!f.MidiOut1->SysEx(request, sizeof request));
+    QCOMPARE(w.out().failed, 1);
+  }
+};
+
+QTEST_MAIN(PortSelectionTest)
+#include "port_selection_test.moc"

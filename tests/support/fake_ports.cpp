@@ -1,0 +1,75 @@
+#include "fake_ports.h"
+
+namespace {
+
+std::vector<TMidiPort::Device> Listed(const QStringList& names) {
+  std::vector<TMidiPort::Device> devices;
+  for (const QString& n : names) devices.push_back({0, n.toStdString()});
+  return devices;
+}
+
+int Opening(const FakeMidiSystem& system, const QStringList& listed, const std::string& name) {
+  const QString n = QString::fromStdString(name);
+  if (!listed.contains(n)) return TMidiPort::DeviceGone;
+  return system.refusing.contains(n) ? TMidiPort::NotOpened : TMidiPort::Opened;
+}
+
+}  // namespace
+
+MidiPortFactory::Ports FakeMidiSystem::Make(QObject* owner) {
+  in = new FakeMidiIn(*this, owner);
+  out = new FakeMidiOut(*this, owner);
+  return {in, out};
+}
+
+FakeMidiOut::FakeMidiOut(FakeMidiSystem& system, QObject* owner) : TMidiOut(owner), system_(system) { Rescan(); }
+FakeMidiOut::~FakeMidiOut() {
+  Shutdown();
+  if (system_.out == this) system_.out = nullptr;
+}
+
+std::vector<TMidiPort::Device> FakeMidiOut::ReadDevices() { return Listed(system_.outputs); }
+
+int FakeMidiOut::OpenDevice(const Device& device) {
+  const int result = Opening(system_, system_.outputs, device.name);
+  if (result == Opened) open_ = QString::fromStdString(device.name);
+  return result;
+}
+
+void FakeMidiOut::CloseDevice() { open_.clear(); }
+
+bool FakeMidiOut::Send(const uint8_t* bytes, size_t length) {
+  if (system_.sendsBeforeFailing >= 0 && static_cast<int>(wire.size()) >= system_.sendsBeforeFailing) {
+    ++failed;
+    return false;
+  }
+  wire.emplace_back(bytes, bytes + length);
+  return true;
+}
+
+FakeMidiIn::FakeMidiIn(FakeMidiSystem& system, QObject* owner) : TMidiIn(owner), system_(system) { Rescan(); }
+FakeMidiIn::~FakeMidiIn() {
+  Shutdown();
+  if (system_.in == this) system_.in = nullptr;
+}
+
+std::vector<TMidiPort::Device> FakeMidiIn::ReadDevices() { return Listed(system_.inputs); }
+
+int FakeMidiIn::OpenDevice(const Device& device) {
+  const int result = Opening(system_, system_.inputs, device.name);
+  if (result == Opened) open_ = QString::fromStdString(device.name);
+  return result;
+}
+
+void FakeMidiIn::CloseDevice() { open_.clear(); }
+
+void FakeMidiIn::Receive(const QByteArray& message) {
+  if (open_.isEmpty()) return;
+  Deliver(reinterpret_cast<const uint8_t*>(message.constData()), static_cast<size_t>(message.size()));
+}
+
+void FakeMidiIn::Receive(std::initializer_list<int> message) {
+  QByteArray bytes;
+  for (int b : message) bytes.append(static_cast<char>(b));
+  Receive(bytes);
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include <QByteArray>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "platform/midi_ports.h"
+
+class FakeMidiIn;
+class FakeMidiOut;
+
+// A MIDI system for window tests: its ports list the devices a test names, open at once (or
+// refuse to), record what leaves them and take input from the test, all on the test's thread.
+class FakeMidiSystem : public MidiPortFactory {
+ public:
+  FakeMidiSystem(QStringList inputs = {}, QStringList outputs = {})
+      : inputs(std::move(inputs)), outputs(std::move(outputs)) {}
+
+  QStringList inputs;      // devices the input port lists, read at start and by every rescan
+  QStringList outputs;
+  QStringList refusing;    // devices that are listed but do not open
+  int sendsBeforeFailing = -1;  // messages the output carries before every further one fails; -1: all
+
+  FakeMidiIn* in = nullptr;  // the ports made last
+  FakeMidiOut* out = nullptr;
+
+  Ports Make(QObject* owner) override;
+};
+
+class FakeMidiOut : public TMidiOut {
+  Q_OBJECT
+ public:
+  FakeMidiOut(FakeMidiSystem& system, QObject* owner);
+  ~FakeMidiOut() override;
+
+  QString OpenName() const { return open_; }  // the open device; empty while closed
+  std::vector<std::vector<uint8_t>> wire;       // every message that left, in order
+  int failed = 0;                               // messages that did not
+
+ protected:
+  std::vector<Device> ReadDevices() override;
+  int OpenDevice(const Device& device) override;
+  void CloseDevice() override;
+  bool Send(const uint8_t* bytes, size_t length) override;
+
+ private:
+  FakeMidiSystem& system_;
+  QString open_;
+};
+
+class FakeMidiIn : public TMidiIn {
+  Q_OBJECT
+ public:
+  FakeMidiIn(FakeMidiSystem& system, QObject* owner);
+  ~FakeMidiIn() override;
+
+  QString OpenName() const { return open_; }
+  // One message from the open device, delivered as the real port delivers it; nothing arrives
+  // while no device is open.
+  void Receive(const QByteArray& message);
+  void Receive(std::initializer_list<int> message);
+  // A message lost before it reached the window.
+  void Lose(int count) { emit OnLost(count); }
+
+ protected:
+  std::vector<Device> ReadDevices() override;
+  int OpenDevice(const Device& device) override;
+  void CloseDevice() override;
+
+ private:
+  FakeMidiSystem& system_;
+  QString open_;
+};
