@@ -9,12 +9,9 @@
 #include <QVBoxLayout>
 
 #include "Unit1.h"
-<<<<<<< HEAD
-#include "platform/message_log_view.h"
-=======
 #include "edit_history.h"
 #include "port_choice.h"
->>>>>>> main
+#include "platform/message_log_view.h"
 #include "platform/midi_ports.h"
 #include "platform/typed_values.h"
 #include "window_placement.h"

@@ -11,11 +11,8 @@
 #include "Unit1.h"
 #include "port_choice.h"
 #include "platform/click_filter.h"
-<<<<<<< HEAD
-#include "platform/message_log_view.h"
-=======
 #include "platform/knob.h"
->>>>>>> main
+#include "platform/message_log_view.h"
 #include "platform/spin_edit.h"
 #include "transfer_banner.h"
 #include "upload_progress.h"
@@ -59,10 +56,10 @@ QVBoxLayout* Column(std::initializer_list<QWidget*> widgets, int spacing) {
 }
 
 // Seven lines in the window's font, one line per row.
-void SizeLogForSevenLines(QListWidget* log) {
+void SizeLogForSevenLines(MessageLogView* log) {
   log->ensurePolished();
   const int row = int(std::ceil(QFontMetricsF(log->font()).height()));
-  log->setStyleSheet(QString("QListWidget::item { height: %1px; padding: 0px; }").arg(row));
+  log->SetRowHeight(row);
   log->setFixedHeight(kLogLines * row + 2 * log->frameWidth());
 }
 
@@ -206,17 +203,7 @@ void TForm1::BuildTransferPage() {
 
   ListBox = new MessageLogView(p);
   ListBox->setObjectName("ListBox");
-<<<<<<< HEAD
-  ListBox->setGeometry(8, 326, 554, 97);
-  QFont logFont = ListBox->font();
-  logFont.setPixelSize(11);
-  ListBox->setFont(logFont);
-=======
-  ListBox->setUniformItemSizes(true);
-  ListBox->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  ListBox->setSelectionMode(QAbstractItemView::NoSelection);
   SizeLogForSevenLines(ListBox);
->>>>>>> main
   OnClick(ListBox->viewport(), [this] { ListBoxClick(); });
 
   BuildVirtualBoxEntry();

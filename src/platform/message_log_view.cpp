@@ -38,6 +38,12 @@ void MessageLogView::clear() {
   viewport()->update();
 }
 
+void MessageLogView::SetRowHeight(int pixels) {
+  rowHeight_ = std::max(1, pixels);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
 void MessageLogView::SetTopRow(int row) { verticalScrollBar()->setValue(row); }
 
 int MessageLogView::VisibleRows() const { return std::max(1, viewport()->height() / rowHeight_); }

@@ -20,6 +20,7 @@ class MessageLogView : public QAbstractScrollArea {
   QString Line(int i) const { return lines_[static_cast<size_t>(i)]; }
   int Limit() const { return limit_; }
   int RowHeight() const { return rowHeight_; }
+  void SetRowHeight(int pixels);
   void SetTopRow(int row);  // row counted from 0, as the vertical scroll bar counts them
 
  signals:
