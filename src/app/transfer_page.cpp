@@ -4,8 +4,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -13,6 +13,7 @@
 #include "port_choice.h"
 #include "platform/click_filter.h"
 #include "platform/knob.h"
+#include "platform/message_log_view.h"
 #include "platform/spin_edit.h"
 #include "status_shades.h"
 #include "transfer_banner.h"
@@ -57,11 +58,13 @@ QVBoxLayout* Column(std::initializer_list<QWidget*> widgets, int spacing) {
 }
 
 // Seven lines in the window's font, one line per row.
-void SizeLogForSevenLines(QListWidget* log) {
+// The scroll bar for long lines is always there, so that it never takes the place of a line.
+void SizeLogForSevenLines(MessageLogView* log) {
   log->ensurePolished();
   const int row = int(std::ceil(QFontMetricsF(log->font()).height()));
-  log->setStyleSheet(QString("QListWidget::item { height: %1px; padding: 0px; }").arg(row));
-  log->setFixedHeight(kLogLines * row + 2 * log->frameWidth());
+  log->SetRowHeight(row);
+  log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  log->setFixedHeight(kLogLines * row + 2 * log->frameWidth() + log->horizontalScrollBar()->sizeHint().height());
 }
 
 // Rows from the top: banner and help buttons, ports and status, files and counters beside the
@@ -218,11 +221,8 @@ void TForm1::BuildTransferPage() {
   RequestSysexDump = MakeButton(p, "RequestSysexDump", "Request Sysex Dump", kTransferButtonWidth);
   RequestSysexDump->setEnabled(false);
 
-  ListBox = new QListWidget(p);
+  ListBox = new MessageLogView(p);
   ListBox->setObjectName("ListBox");
-  ListBox->setUniformItemSizes(true);
-  ListBox->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  ListBox->setSelectionMode(QAbstractItemView::NoSelection);
   SizeLogForSevenLines(ListBox);
   OnClick(ListBox->viewport(), [this] { ListBoxClick(); });
 

@@ -52,6 +52,10 @@ void TForm1::HideVirtualBox() {
   if (ZezozEriv) ZezozEriv->hide();
 }
 
+void TForm1::RefreshShownKnobs() {
+  if (ZezozEriv && ZezozEriv->isVisible()) RefreshKnobsFromBank();
+}
+
 void TForm1::RebuildVirtualBox() {
   if (!ZezozEriv) return;
   ZezozEriv->hide();
