@@ -10,6 +10,7 @@
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -37,6 +38,12 @@ constexpr int kPathRole = Qt::UserRole;  // an entry's full path
 QString Quoted(const QString& path) { return "'" + QFileInfo(path).fileName() + "'"; }
 
 bool IsSyxFile(const QString& path) { return path.endsWith(".syx", Qt::CaseInsensitive); }
+
+// File names in the file system's own encoding, whatever it makes of them as text.
+library::LibraryEntry ReadEntry(const QFileInfo& file) {
+  return library::ReadLibraryEntry(QFile::encodeName(file.absolutePath()).toStdString(),
+                                   QFile::encodeName(file.fileName()).toStdString());
+}
 
 }  // namespace
 
@@ -173,14 +180,18 @@ void BankLibrary::Refresh() {
   const QString selected = SelectedFile();
   if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
   if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
-  const std::vector<library::LibraryEntry> entries = library::ListLibraryFolder(folder_.toStdString());
+  // Watched before they are read: a change while they are read comes as one more refresh.
+  QStringList watched{folder_};
+  const QDir dir(folder_);
+  for (const QString& name : dir.entryList({"*.syx"}, QDir::Files)) watched << dir.filePath(name);
+  watcher_->addPaths(watched);
+  const std::vector<library::LibraryEntry> entries = library::ListLibraryFolder(QFile::encodeName(folder_).toStdString());
 
   const QSignalBlocker quiet(list_);
   list_->clear();
-  QStringList watched{folder_};
   QTreeWidgetItem* again = nullptr;
   for (const library::LibraryEntry& e : entries) {
-    const QString path = QDir(folder_).filePath(QString::fromStdString(e.fileName));
+    const QString path = QDir(folder_).filePath(QFile::decodeName(QByteArray::fromStdString(e.fileName)));
     const QFileInfo info(path);
     auto* item = new QTreeWidgetItem(list_);
     item->setText(0, e.bank ? QString("%1").arg(e.bank, 2, 10, QChar('0')) : QString());
@@ -191,9 +202,7 @@ void BankLibrary::Refresh() {
     item->setData(1, kPathRole, QString::fromStdString(library::EntrySummary(e)));
     if (!e.valid) item->setForeground(1, QColor(160, 0, 0));
     if (path == selected) again = item;
-    watched << path;
   }
-  watcher_->addPaths(watched);
   if (again) list_->setCurrentItem(again);
   ShowSelectedSummary();
 }
@@ -208,13 +217,14 @@ void BankLibrary::ShowSelectedSummary() {
   openButton_->setEnabled(item != nullptr);
   if (!item) {
     summary_->setText(list_->topLevelItemCount() ? "Click a file to see what it holds; double-click it to open it."
-                                                 : "No .syx files in this folder.");
+                      : QFileInfo(folder_).isDir() ? "No .syx files in this folder."
+                                                   : "This folder does not exist (any more).");
     return;
   }
   const QFileInfo file(item->data(0, kPathRole).toString());
   QString text = item->data(1, kPathRole).toString() + "\nModified " + file.lastModified().toString("yyyy-MM-dd hh:mm:ss");
   // Read again: the shown bank may have changed since the list was made.
-  const library::LibraryEntry e = library::ReadLibraryEntry(file.absolutePath().toStdString(), file.fileName().toStdString());
+  const library::LibraryEntry e = ReadEntry(file);
   if (e.valid) {
     const size_t n = bank::DiffBanks(form_.BankAsShown(), bank::BankAsShown(e.image)).size();
     text += n == 0 ? QString(", the same as the shown bank")
@@ -290,8 +300,7 @@ void BankLibrary::CompareWithFileClick() {
 
 void BankLibrary::CompareWithFile(const QString& path) {
   const QFileInfo info(path);
-  const library::LibraryEntry e =
-      library::ReadLibraryEntry(info.absolutePath().toStdString(), info.fileName().toStdString());
+  const library::LibraryEntry e = ReadEntry(info);
   if (!e.valid) {
     CompareRefused(Quoted(path), QString::fromStdString(e.problem));
     return;
@@ -336,6 +345,14 @@ QString BankLibrary::DroppedBankFile(const QMimeData* mime) const {
 // where they went before.
 bool BankLibrary::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress && watched == list_) {  // Enter opens the entry, as a double click does
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      OpenSelectedEntry();
+      return true;
+    }
+    return false;
+  }
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != &form_) return false;

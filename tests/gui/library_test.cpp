@@ -16,6 +16,7 @@
 
 #include "app/bank_compare.h"
 #include "app/bank_library.h"
+#include "app/edit_history.h"
 #include "app/module_state.h"
 #include "bank/bank_diff.h"
 #include "bank/default_bank.h"
@@ -161,7 +162,7 @@ class LibraryTest : public QObject {
     f.Library->SetFolder(dir.path());
     f.PageControl1->setCurrentWidget(f.Library->Page);
     EditBankName(f, "Mine");
-    QVERIFY(f.BankModified());
+    QVERIFY(f.History->Modified());
 
     auto doubleClick = [&] {
       QTreeWidget* list = List(f);
@@ -184,9 +185,12 @@ class LibraryTest : public QObject {
       QCOMPARE(LogLines(f).last(), QString("'%1' loaded (Knobrig64E format)").arg(lead));
     }
     {
-      Questions q(f, Answer::Discard);  // nothing unsaved now: no question
-      f.Library->OpenSelectedEntry();
+      Questions q(f, Answer::Discard);  // nothing unsaved now: no question; Enter opens as well
+      WriteBank(lead, Named("Lead Again"));
+      List(f)->setFocus();
+      QTest::keyClick(List(f), Qt::Key_Return);
       QVERIFY(q.asked.isEmpty());
+      QCOMPARE(f.BankNameEdit->text(), QString("Lead Again"));
     }
   }
 
@@ -270,7 +274,8 @@ class LibraryTest : public QObject {
     TestWindows w;
     TForm1& f = *w.form;
     f.show();
-    f.Library->CompareWithFile(file);
+    AnswerFileDialogs(f, file);  // "Compare..." "With a File..."
+    f.Library->CompareWithFileClick();
     BankCompareWindow* c = f.Library->CompareWindow();
     QVERIFY(c->isVisible());
     // The file's morph bank 0 shows as 1, as the editor shows it once opened: not a difference.
@@ -299,7 +304,7 @@ class LibraryTest : public QObject {
     f.PageControl1->setCurrentWidget(f.FileSheet);
     click("Bank name:");
     QCOMPARE(f.PageControl1->currentWidget(), f.BoxSettingsTabsheet);
-    QVERIFY(!f.BankModified());  // looking changes nothing
+    QVERIFY(!f.History->Modified());  // looking changes nothing
 
     // The shown bank itself, from a library entry: nothing to list.
     const QString same = WriteBank(dir.filePath("01 - Same.syx"), f.BankAsShown());

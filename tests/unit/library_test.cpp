@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -112,6 +113,14 @@ TEST_F(LibraryFolder, ListsSyxFilesByBankWithTheirNames) {
 
 TEST_F(LibraryFolder, MissingFolderListsNothing) {
   EXPECT_TRUE(library::ListLibraryFolder((dir_ / "gone").string()).empty());
+}
+
+TEST_F(LibraryFolder, PipeIsNeitherListedNorOpened) {
+  ASSERT_EQ(::mkfifo((dir_ / "01 - pipe.syx").c_str(), 0600), 0);
+  EXPECT_TRUE(library::ListLibraryFolder(dir_.string()).empty());
+  const library::LibraryEntry e = library::ReadLibraryEntry(dir_.string(), "01 - pipe.syx");  // returns at once
+  EXPECT_FALSE(e.valid);
+  EXPECT_EQ(e.problem, "not a regular file");
 }
 
 TEST(DiffTarget, EveryDiffLineLeadsToItsPage) {
