@@ -10,7 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class MessageLogView;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -92,7 +92,7 @@ class TForm1 : public QWidget {
   TCSpinEdit* DeviceID = nullptr;
   QLabel* Label44 = nullptr;
   TCSpinEdit* PatternNumber = nullptr;
-  QListWidget* ListBox = nullptr;
+  MessageLogView* ListBox = nullptr;
 
   QTimer* WaitTimer = nullptr;
   QTimer* SysexHeadTimer = nullptr;
@@ -391,6 +391,8 @@ class TForm1 : public QWidget {
   // Rescan, vanished ports and ports kept by name (app/port_choice.cpp).
   class PortChooser* PortChoice = nullptr;
   UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
+  // Status and address colours that follow the desktop's palette (app/status_shades.cpp).
+  class PaletteFollower* Colours = nullptr;
   // The window's position between runs (app/window_placement.cpp).
   std::shared_ptr<WindowPlacement> Placement;
   // The bank library: its page, drag and drop, recent files, compare (app/bank_library.cpp).

@@ -8,7 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLabel>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>

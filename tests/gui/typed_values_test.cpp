@@ -1,6 +1,6 @@
 // A value typed into a field without Enter is in the bank, clamped to the field's range, before
 // whatever the user does next reads the bank or moves to another entry.
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
