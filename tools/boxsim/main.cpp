@@ -38,6 +38,7 @@ const char* const kUsage =
     "  --missing-block N    dump block N is not sent\n"
     "  --swap-block N       dump block N is sent after block N+1\n"
     "  --stray-status N     a note-on status byte inside dump block N\n"
+    "  --refuse-block N     answer block N of an upload with a checksum error reply\n"
     "  --silent             answer nothing at all\n"
     "  --pace MS            wait MS milliseconds before each message sent\n";
 
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
       block(faults.swappedBlock);
     } else if (a == "--stray-status") {
       block(faults.strayStatusBlock);
+    } else if (a == "--refuse-block") {
+      block(faults.refusedBlock);
     } else if (a == "--silent") {
       faults.silent = true;
     } else if (a == "--pace" && v && ReadNumber(v, 0, 60000, faults.paceMs)) {

@@ -27,8 +27,11 @@ class MidiLink {
   // port is not found, named ambiguously or cannot be opened.
   bool Open(const std::string& query, std::string& error);
 
-  // One complete F0..F7 message.
+  // One complete F0..F7 message; false when it did not go out, also when the MIDI system no
+  // longer lists the output port (OutputGone then tells so).
   bool Send(const uint8_t* bytes, size_t length);
+  bool OutputGone() const { return outputGone_; }
+  const std::string& OutputName() const { return outName_; }
 
   // Waits until input has arrived or `until` has passed, and hands over what arrived, in order.
   // Input lost because the tool fell behind is reported on standard error.
@@ -41,6 +44,9 @@ class MidiLink {
   std::vector<midi::MidiDevice> inputs_, outputs_;
   RtMidiIn* openIn_ = nullptr;
   RtMidiOut* openOut_ = nullptr;
+  int outBackend_ = -1;
+  std::string outName_;
+  bool outputGone_ = false;
 };
 
 }  // namespace cli
