@@ -69,7 +69,7 @@ void TForm1::RestoreRegistry() {
   SysexSendSpeed->setValue(StoredNumber(s, "BLOCK_DELAY", 750));
   DeviceID->setValue(StoredNumber(s, "DEVICE_ID", 0));
   PatternNumber->setValue(StoredNumber(s, "PATTERN_NUMBER", 1));
-  const QString programFolder = QCoreApplication::applicationDirPath();
+  const QString programFolder = DefaultDialogFolder(QCoreApplication::applicationDirPath());
   const QString save = s.value("SAVE_PATH").toString();
   SetSaveDialogFolder(save.isEmpty() ? programFolder : save);
   const QString open = s.value("OPEN_PATH").toString();
