@@ -387,6 +387,7 @@ class TForm1 : public QWidget {
   // Rescan, vanished ports and ports kept by name (app/port_choice.cpp).
   class PortChooser* PortChoice = nullptr;
   UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
+  class TransferCancelButton* CancelButton = nullptr;  // "Cancel" (app/transfer_cancel.h)
   // The window's position between runs (app/window_placement.cpp).
   std::shared_ptr<WindowPlacement> Placement;
   // The bank library: its page, drag and drop, recent files, compare (app/bank_library.cpp).
