@@ -1,8 +1,10 @@
 #pragma once
 #include <QSize>
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 class TLCDLabel;
 class TPanel;
 
@@ -35,5 +37,9 @@ class TZezozEriv : public QWidget {
 
  private:
   void ApplyFormSize();
+  void PaintPlate(QPainter& p);
+
+  QPixmap plate_;
+  QRect plateLcd_;  // where the display stood when the plate was drawn
   QSize form_;
 };
