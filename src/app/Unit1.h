@@ -118,6 +118,9 @@ class TForm1 : public QWidget {
   void SetSaveDialogFolder(const QString& folder);
   QString OpenDialogFolder() const;
   void SetOpenDialogFolder(const QString& folder);
+  // Where both dialogs start without a stored folder: the program's folder, or the user's
+  // documents when the program's folder cannot take files (an installed program's /usr/bin).
+  static QString DefaultDialogFolder(const QString& programFolder);
 
   // ---- SysEx files and text export (app/sysex_files.cpp, app/file_dialogs.cpp, app/output_file.cpp,
   //      app/export_ini_file.cpp) ----
@@ -150,7 +153,8 @@ class TForm1 : public QWidget {
   void StoreSysexClick();
   void ReadSysexFile(const QString& fileName);
   bool WriteSysexFile(const QString& fileName);  // true when the file was written
-  void ExportIniFile(const QString& fileName);
+  void RememberSaveFolder(const QString& fileName);
+  bool ExportIniFile(const QString& fileName);  // true when the file was written
   // Replaces a file as a whole or not at all; `content` runs once the file is open. A failure is
   // reported on standard error and in the log; returns true when the file was written.
   bool WriteOutputFile(const QString& fileName, const std::function<std::string()>& content);
@@ -387,6 +391,8 @@ class TForm1 : public QWidget {
   // Rescan, vanished ports and ports kept by name (app/port_choice.cpp).
   class PortChooser* PortChoice = nullptr;
   UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
+  // Status and address colours that follow the desktop's palette (app/status_shades.cpp).
+  class PaletteFollower* Colours = nullptr;
   // The window's position between runs (app/window_placement.cpp).
   std::shared_ptr<WindowPlacement> Placement;
   // The bank library: its page, drag and drop, recent files, compare (app/bank_library.cpp).

@@ -1,6 +1,3 @@
-#include <QMessageBox>
-#include <QPushButton>
-
 #include "Unit1.h"
 #include "edit_history.h"
 

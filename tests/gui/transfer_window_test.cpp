@@ -311,7 +311,7 @@ class TransferWindowTest : public QObject {
     TestWindows w;
     TForm1& f = *w.form;
     QCOMPARE(f.StatusLabel->text(), QString("No MIDI IN Port Selected"));
-    QCOMPARE(TextColour(f.StatusLabel), QString("#ff0000"));
+    QCOMPARE(StatusColourOf(f.StatusLabel), QString("red"));
     QVERIFY(f.MIDIInComboBox->isEnabled());
     QVERIFY(f.MIDIOutComboBox->isEnabled());
     QVERIFY(!f.SlowSendToKnobrig->isEnabled());
