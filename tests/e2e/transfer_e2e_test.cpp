@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -47,8 +47,8 @@ struct LogClock {
   QList<qint64> at;
   explicit LogClock(TForm1& f) {
     clock.start();
-    QObject::connect(f.ListBox->model(), &QAbstractItemModel::rowsInserted, f.ListBox,
-                     [this](const QModelIndex&, int first, int last) {
+    QObject::connect(f.ListBox, &MessageLogView::LinesAdded, f.ListBox,
+                     [this](int first, int last) {
                        for (int i = first; i <= last; ++i) at << clock.elapsed();
                      });
   }

@@ -2,7 +2,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLabel>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -422,7 +422,7 @@ class TransferWindowTest : public QObject {
     TestWindows w;
     TForm1& f = *w.form;
     QCOMPARE(f.StatusLabel->text(), QString("No MIDI IN Port Selected"));
-    QCOMPARE(TextColour(f.StatusLabel), QString("#ff0000"));
+    QCOMPARE(StatusColourOf(f.StatusLabel), QString("red"));
     QVERIFY(f.MIDIInComboBox->isEnabled());
     QVERIFY(f.MIDIOutComboBox->isEnabled());
     QVERIFY(!f.SlowSendToKnobrig->isEnabled());
