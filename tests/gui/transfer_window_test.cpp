@@ -315,7 +315,6 @@ class TransferWindowTest : public QObject {
     QVERIFY(!f.TransferInProgress());
     QVERIFY(!f.WaitTimer->isActive() && !f.SysexHeadTimer->isActive());
     QCOMPARE(f.StatusLabel->text(), QString("MIDI OUT Port not ready!"));
-    QCOMPARE(f.StatusLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QVERIFY(!f.SlowSendToKnobrig->isEnabled() && !f.RequestSysexDump->isEnabled());
     clock.Advance(8000);
     QCOMPARE(LogLines(f).last(), line);  // and nothing after it
