@@ -103,7 +103,6 @@ class LibraryTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
   void init() { StoreSettings({}); }
 
   void pageComesAfterTheEditorPages() {
