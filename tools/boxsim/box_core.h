@@ -20,6 +20,7 @@ struct Faults {
   int strayStatusBlock = -1;   // a note-on status byte breaks into this block's data
   bool silent = false;         // answers nothing at all
   int paceMs = 0;              // waits this long before each message it sends
+  int faultBank = -1;          // the dump faults above only in this bank's dumps (0..63); -1: in every bank
 };
 
 // Error codes the box puts into an error reply (the byte after the command it answers).

@@ -42,7 +42,8 @@ const char* const kUsage =
     "  --swap-block N       dump block N is sent after block N+1\n"
     "  --stray-status N     a note-on status byte inside dump block N\n"
     "  --silent             answer nothing at all\n"
-    "  --pace MS            wait MS milliseconds before each message sent\n";
+    "  --pace MS            wait MS milliseconds before each message sent\n"
+    "  --fault-bank N       the dump faults only in the dumps of bank N (1..64)\n";
 
 std::atomic<bool> stopping{false};
 bool timestamps = false;
@@ -172,6 +173,8 @@ int main(int argc, char** argv) {
       faults.silent = true;
     } else if (a == "--pace" && v && ReadNumber(v, 0, 60000, faults.paceMs)) {
       ++i;
+    } else if (a == "--fault-bank" && v && ReadNumber(v, 1, 64, faults.faultBank)) {
+      --faults.faultBank, ++i;
     } else {
       std::fprintf(stderr, "knobrig64e-boxsim: bad option %s\n%s", a.c_str(), kUsage);
       return 2;
