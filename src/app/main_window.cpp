@@ -70,6 +70,7 @@ void TForm1::BuildPages() {
   BuildHelpPage();
   BuildUndoControls();
   BuildLibrary();
+  BuildWholeBox();
 }
 
 // The designed size at the small default font; larger fonts and scale factors make the window as
