@@ -20,16 +20,28 @@ BoxBackup::BoxBackup(std::string folder, std::vector<int> banks, std::chrono::mi
   progress_.count = static_cast<int>(banks_.size());
 }
 
+BoxBackup::~BoxBackup() {
+  for (auto& w : writing_) w.wait();
+}
+
 BoxRunOutput BoxBackup::Poll(transfer::TimePoint now, const transfer::JobControls& controls) {
   BoxRunOutput out;
+  CollectWritten(false, out);
   while (true) {
     switch (state_) {
       case State::Finished:
         return out;
+      case State::Writing:
+        if (!writing_.empty()) {
+          out.next = now + std::chrono::milliseconds(5);
+          return out;
+        }
+        Finish(out);
+        return out;
       case State::Next:
         if (index_ >= banks_.size() || cancelled_) {
-          Finish(out);
-          return out;
+          state_ = State::Writing;
+          break;
         }
         BeginAttempt(out);
         break;
@@ -99,6 +111,7 @@ void BoxBackup::DumpComplete(const uint8_t* collection, size_t size) {
   outcome_ = Outcome::Decoded;
   dump_.assign(collection, collection + size);
   dumpName_ = image.bankName();
+  progress_.name = dumpName_;
 }
 
 void BoxBackup::Noted(const transfer::BoxReply& reply) {
@@ -115,6 +128,7 @@ void BoxBackup::EndAttempt(Outcome outcome, const std::string& why, BoxRunOutput
   outcome_ = Outcome::None;
   if (outcome == Outcome::Decoded) {
     Save(out);
+    out.progressChanged = true;
   } else {
     out.lines.insert(out.lines.end(), decoderLines_.begin(), decoderLines_.end());
     if (attempts_ < kBackupAttempts && !cancelled_) {
@@ -131,28 +145,43 @@ void BoxBackup::EndAttempt(Outcome outcome, const std::string& why, BoxRunOutput
   out.progressChanged = true;
 }
 
-void BoxBackup::Save(BoxRunOutput& out) {
-  const int bank = banks_[index_];
-  const std::string name = BackupFileName(bank, dumpName_);
-  const fs::path path = fs::path(folder_) / name;
+void BoxBackup::Save(BoxRunOutput&) {
+  writing_.push_back(std::async(std::launch::async, &BoxBackup::Write, folder_, banks_[index_], dumpName_, std::move(dump_)));
+  dump_.clear();
+}
+
+BoxBackup::Written BoxBackup::Write(std::string folder, int bank, std::string bankName, std::vector<uint8_t> dump) {
+  Written w;
+  const std::string name = BackupFileName(bank, bankName);
+  const fs::path path = fs::path(folder) / name;
   std::string error;
-  if (!files::WriteWholeFile(path.string(), std::string_view(reinterpret_cast<const char*>(dump_.data()), dump_.size()),
+  if (!files::WriteWholeFile(path.string(), std::string_view(reinterpret_cast<const char*>(dump.data()), dump.size()),
                              files::PeerWait::Never, error)) {
     const std::string why = "'" + name + "' not written: " + error;
-    out.lines.push_back(bank::Format("Backup: bank %02d skipped: %s", bank, why.c_str()));
-    results_.push_back({bank, false, {}, dumpName_, why});
-    return;
+    w.lines.push_back(bank::Format("Backup: bank %02d skipped: %s", bank, why.c_str()));
+    w.result = {bank, false, {}, bankName, why};
+    return w;
   }
   // An older backup of the same bank under its old name would make the folder hold it twice.
   std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder_, ec)) {
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
     const std::string other = e.path().filename().string();
     if (other == name || BankOfFileName(other) != bank || !e.is_regular_file(ec)) continue;
-    if (fs::remove(e.path(), ec)) out.lines.push_back("Backup: removed the older '" + other + "'");
+    if (fs::remove(e.path(), ec)) w.lines.push_back("Backup: removed the older '" + other + "'");
   }
-  out.lines.push_back(bank::Format("Backup: bank %02d saved as '%s'", bank, name.c_str()));
-  results_.push_back({bank, true, name, dumpName_, {}});
-  progress_.name = dumpName_;
+  w.lines.push_back(bank::Format("Backup: bank %02d saved as '%s'", bank, name.c_str()));
+  w.result = {bank, true, name, bankName, {}};
+  return w;
+}
+
+void BoxBackup::CollectWritten(bool wait, BoxRunOutput& out) {
+  while (!writing_.empty()) {
+    if (!wait && writing_.front().wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    Written w = writing_.front().get();
+    writing_.pop_front();
+    out.lines.insert(out.lines.end(), w.lines.begin(), w.lines.end());
+    results_.push_back(std::move(w.result));
+  }
 }
 
 int BoxBackup::SavedCount() const {

@@ -2,6 +2,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,13 @@ struct BackupResult {
 // whole or not at all. A bank whose dump fails or does not come is asked for once more, then
 // skipped. Nothing of the editor is touched: the dumps are decoded here, not taken over. The
 // caller carries messages to the box and what its receiver finds back, and polls at `next`.
+// Files are written on a thread of their own (a synced write can take the disk's time), while the
+// next bank is asked for; the run ends once every file is written.
 class BoxBackup {
  public:
   BoxBackup(std::string folder, std::vector<int> banks = AllBanks(),
             std::chrono::milliseconds dumpTimeout = kBackupDumpTimeout);
+  ~BoxBackup();  // waits for the files under way
 
   BoxRunOutput Poll(transfer::TimePoint now, const transfer::JobControls& controls);
 
@@ -58,7 +63,13 @@ class BoxBackup {
   const std::string& Folder() const { return folder_; }
 
  private:
-  enum class State { Next, Requesting, AwaitingDump, Finished };
+  enum class State { Next, Requesting, AwaitingDump, Writing, Finished };
+  struct Written {
+    BackupResult result;
+    std::vector<std::string> lines;
+  };
+  static Written Write(std::string folder, int bank, std::string bankName, std::vector<uint8_t> dump);
+  void CollectWritten(bool wait, BoxRunOutput& out);
   enum class Outcome { None, Decoded, Rejected, Refused };
 
   void BeginAttempt(BoxRunOutput& out);
@@ -80,6 +91,7 @@ class BoxBackup {
   std::vector<std::string> decoderLines_;
   std::vector<uint8_t> dump_;
   std::string dumpName_;
+  std::deque<std::future<Written>> writing_;
   BoxRunProgress progress_;
   std::vector<BackupResult> results_;
 };
