@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
@@ -11,7 +12,6 @@
 #include "app/whole_box.h"
 #include "bank/dump_codec.h"
 #include "support/midi_peers.h"
-#include "support/program_runner.h"
 #include "support/test_windows.h"
 
 class WholeBoxE2eTest : public QObject {
@@ -62,10 +62,14 @@ class WholeBoxE2eTest : public QObject {
 
     BoxSim target({"--store", storeFolder});
     QVERIFY(target.Started());
-    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"restore", backupFolder, "--port", target.Name(), "--yes", "--delay", "20"},
-                                    {}, 300000);
-    QVERIFY2(r.exitCode == 0, (r.out + r.err).right(3000).constData());
-    QCOMPARE(r.outLines().last(), QString("Restore finished: 64 banks sent; the box acknowledged banks 1-64"));
+    // Run with the event loop going, so that the simulator's lines are read and it never blocks.
+    QProcess restore;
+    restore.start(KNOBRIG_CLI, {"restore", backupFolder, "--port", target.Name(), "--yes", "--delay", "20"});
+    QVERIFY(restore.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(restore.state() == QProcess::NotRunning, 300000);
+    const QString out = QString::fromUtf8(restore.readAllStandardOutput());
+    QVERIFY2(restore.exitStatus() == QProcess::NormalExit && restore.exitCode() == 0, qPrintable(out.right(3000)));
+    QVERIFY(out.endsWith("Restore finished: 64 banks sent; the box acknowledged banks 1-64\n"));
     QTRY_COMPARE(QDir(storeFolder).entryList({"bank-*.syx"}, QDir::Files).size(), 64);
     for (int bank = 1; bank <= 64; ++bank) {
       const QByteArray backedUp = ReadFileBytes(QDir(backupFolder).filePath(files[bank - 1]));
