@@ -10,15 +10,16 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class MessageLogView;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
-class QToolButton;
 class TCSpinEdit;
 class TComboBox;
+class EditHistory;
 class MidiPortFactory;
+class Prompts;
 class TMidiIn;
 class TMidiOut;
 class TZezozEriv;
@@ -91,7 +92,7 @@ class TForm1 : public QWidget {
   TCSpinEdit* DeviceID = nullptr;
   QLabel* Label44 = nullptr;
   TCSpinEdit* PatternNumber = nullptr;
-  QListWidget* ListBox = nullptr;
+  MessageLogView* ListBox = nullptr;
 
   QTimer* WaitTimer = nullptr;
   QTimer* SysexHeadTimer = nullptr;
@@ -117,6 +118,9 @@ class TForm1 : public QWidget {
   void SetSaveDialogFolder(const QString& folder);
   QString OpenDialogFolder() const;
   void SetOpenDialogFolder(const QString& folder);
+  // Where both dialogs start without a stored folder: the program's folder, or the user's
+  // documents when the program's folder cannot take files (an installed program's /usr/bin).
+  static QString DefaultDialogFolder(const QString& programFolder);
 
   // ---- SysEx files and text export (app/sysex_files.cpp, app/file_dialogs.cpp, app/output_file.cpp,
   //      app/export_ini_file.cpp) ----
@@ -136,11 +140,12 @@ class TForm1 : public QWidget {
   FileDialogState SysexSaveDialog{"SysexSaveDialog", true, "Save SysEx File To ...",
                                   "SysEx file|*.syx|banktool .ini file|*.ini|Any File|*.*", 1, "syx", {},
                                   "custom.syx"};
-  // Replace these to answer the dialogs and the "File Error" box without a window (tests).
-  std::function<bool(FileDialogState&)> FileDialogHook;
-  std::function<void()> FileErrorBoxHook;
   bool RunFileDialog(FileDialogState& dialog);  // true when the user chose a file
   void ShowFileErrorBox();
+  // What the window asks the user in dialogs (app/prompts.h): the desktop's dialogs unless
+  // replaced (tests answer from a script); null puts the desktop's back.
+  void UsePrompts(std::shared_ptr<Prompts> prompts);
+  Prompts& UserPrompts();
   void WireSysexFileButtons();
   void OpenSysexClick();
   // What "Open Sysex File" does with the chosen file; also the file given at start.
@@ -148,7 +153,8 @@ class TForm1 : public QWidget {
   void StoreSysexClick();
   void ReadSysexFile(const QString& fileName);
   bool WriteSysexFile(const QString& fileName);  // true when the file was written
-  void ExportIniFile(const QString& fileName);
+  void RememberSaveFolder(const QString& fileName);
+  bool ExportIniFile(const QString& fileName);  // true when the file was written
   // Replaces a file as a whole or not at all; `content` runs once the file is open. A failure is
   // reported on standard error and in the log; returns true when the file was written.
   bool WriteOutputFile(const QString& fileName, const std::function<std::string()>& content);
@@ -336,6 +342,7 @@ class TForm1 : public QWidget {
   int ButtonState[64] = {};            // 1 = on
   void ShowZezozErivClick();
   void HideVirtualBox();               // closing the main window ends the program
+  void RefreshShownKnobs();            // the knobs of a visible virtual box, from the bank
   void GenerateVirtualBox();
   void GenerateKnobs();
   void GenerateButtons();
@@ -374,38 +381,19 @@ class TForm1 : public QWidget {
   void FollowIncoming(int status, int d1, int d2);
   void SetKnobPosition(int i, int v);  // knob i of the visible window, as if turned by hand
 
-  // ---- Comfort: unsaved edits, undo and redo (app/unsaved_edits.cpp, editor/undo_redo.cpp) ----
-  bool BankModified();                    // differs from the bank last taken over, stored or sent
-  void MarkBankSaved(const bank::BankImage& image);
-  void UpdateModifiedMark();
+  // ---- Comfort: unsaved edits, undo and redo (app/edit_history.h, app/unsaved_edits.cpp) ----
+  std::unique_ptr<EditHistory> History;
   void ShowTitle(const QString& text);    // the window title, with room for the unsaved mark
   enum class UnsavedAnswer { Store, Discard, Cancel };
-  // Replace this to answer the unsaved-edits question without a window (tests).
-  std::function<UnsavedAnswer(const QString& question)> UnsavedEditsHook;
   UnsavedAnswer AskAboutUnsavedEdits(const QString& question);
   // True when the bank may be dropped: nothing unsaved, or the user stored or discarded it.
   bool ConfirmUnsavedEdits(const QString& question);
-  QAction* UndoBankEdit = nullptr;        // Ctrl+Z while no text field has the focus
-  QAction* RedoBankEdit = nullptr;        // Ctrl+Shift+Z
-  QToolButton* UndoButton = nullptr;
-  QToolButton* RedoButton = nullptr;
-  void BuildUndoControls();
-  void StartEditTracking();               // after start-up: the bank shown is the saved one
-  void NoteEditorChange(QObject* source); // an editor control changed; checked once events settle
-  void CheckBankEdits();
-  void BankTakenOver();
-  void UndoBankEditExecute();
-  void RedoBankEditExecute();
-  void ShowBankStep(const bank::BankImage& image);
-  void UpdateUndoActions();
-  struct EditTracking;                    // app/edit_tracking.h
-  std::shared_ptr<EditTracking> Edits;
-  // The upload marks the bank as sent once its last block has left (app/transfer_sender.cpp).
-  void BankSendStarted();                 // right after the encode
-  void BankSendFinished();
   // Rescan, vanished ports and ports kept by name (app/port_choice.cpp).
   class PortChooser* PortChoice = nullptr;
   UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
+  class TransferCancelButton* CancelButton = nullptr;  // "Cancel" (app/transfer_cancel.h)
+  // Status and address colours that follow the desktop's palette (app/status_shades.cpp).
+  class PaletteFollower* Colours = nullptr;
   // The window's position between runs (app/window_placement.cpp).
   std::shared_ptr<WindowPlacement> Placement;
   // The bank library: its page, drag and drop, recent files, compare (app/bank_library.cpp).
@@ -419,6 +407,7 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  std::shared_ptr<Prompts> prompts_;
   void BuildPages();
   void FitWindowToPages();
   void BuildTransferPage();

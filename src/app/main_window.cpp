@@ -3,17 +3,19 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDesktopServices>
-#include <QListWidget>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "Unit1.h"
+#include "edit_history.h"
 #include "port_choice.h"
+#include "platform/combo_box_accessible.h"
+#include "platform/message_log_view.h"
 #include "platform/midi_ports.h"
 #include "platform/typed_values.h"
+#include "status_shades.h"
 #include "window_placement.h"
 
 TForm1* Form1 = nullptr;
@@ -21,6 +23,7 @@ TForm1* Form1 = nullptr;
 TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   Form1 = this;
   setObjectName("Form1");
+  NameListsByCaption();
   const MidiPortFactory::Ports made = (ports ? *ports : SystemMidiPorts()).Make(this);
   MidiIn1 = made.in;
   MidiIn1->setObjectName("MidiIn1");
@@ -34,8 +37,9 @@ TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   BuildPages();
   WireIncomingAndKeys();
   FormCreate();
+  Colours = new PaletteFollower(*this);
   FitWindowToPages();
-  StartEditTracking();
+  History->Start();
   Placement = std::make_shared<WindowPlacement>(this);
   Placement->Restore();
 }
@@ -68,7 +72,7 @@ void TForm1::BuildPages() {
   BuildEncoderPage();
   BuildButtonPage();
   BuildHelpPage();
-  BuildUndoControls();
+  History = std::make_unique<EditHistory>(*this);
   BuildLibrary();
   BuildWholeBox();
 }
@@ -90,7 +94,7 @@ void TForm1::FormCreate() {
 
   PortChoice->FillLists();
   StatusLabel->setText("No MIDI Out Port Selected");
-  StatusLabel->setStyleSheet("color: rgb(255, 0, 0);");
+  StatusLabel->setStyleSheet(QString("color: %1;").arg(StatusShade(transfer::StatusColour::Red, palette()).name()));
 
   ResetReceiverBuffer();
   ReadPresets();
@@ -120,15 +124,10 @@ void TForm1::WriteMsg(const std::string& text) { WriteMsgs({text}); }
 
 void TForm1::WriteMsgs(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
-  ListBox->setUpdatesEnabled(false);
-  for (const std::string& line : lines) ListBox->addItem(QString::fromStdString(line));
-  ListBox->setUpdatesEnabled(true);
+  ListBox->Append(lines);
   // The last seven lines stay visible after every write.
   const int count = ListBox->count();
-  if (count >= 8) {
-    ListBox->doItemsLayout();
-    ListBox->verticalScrollBar()->setValue(count - 7);
-  }
+  if (count >= 8) ListBox->SetTopRow(count - 7);
 }
 
 void TForm1::ListBoxClick() { ListBox->clear(); }

@@ -12,7 +12,11 @@ namespace {
 class WindowEvents : public transfer::ReceiverEvents {
  public:
   explicit WindowEvents(TForm1& form) : form_(form) {}
-  ~WindowEvents() override { Flush(); }
+  ~WindowEvents() override {
+    Flush();
+    // What came in may end a wait of the job: for a dump, or for the replies to an upload.
+    if (form_.Transfer->job.Pending()) form_.Transfer->Run(form_);
+  }
 
   void Log(const std::string& line) override { lines_.push_back(line); }
   void Reply(const transfer::BoxReply& reply) override {
@@ -21,6 +25,7 @@ class WindowEvents : public transfer::ReceiverEvents {
   }
   void CollectionChanged() override {
     countersDirty_ = true;
+    form_.Transfer->job.DumpBlockArrived(form_.Transfer->clock->Now());
     if (form_.WholeBox) form_.WholeBox->BlockArrived();
   }
   void DumpComplete() override {
@@ -28,6 +33,12 @@ class WindowEvents : public transfer::ReceiverEvents {
     // A backup's dumps go to their files; the editor keeps the bank it shows.
     if (form_.WholeBox && form_.WholeBox->TakesDumps()) {
       form_.WholeBox->DumpComplete();
+      return;
+    }
+    transfer::Job& job = form_.Transfer->job;
+    job.DumpArrived();
+    if (!job.TakeDump(form_.Transfer->clock->Now())) {
+      form_.WriteMsg("Dump of a cancelled request not taken over");
       return;
     }
     if (form_.DumpToRecord(ReceiverBuffer, BankImage) == 0) form_.RebuildVirtualBox();

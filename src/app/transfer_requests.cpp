@@ -11,6 +11,7 @@
 #include "transfer/receiver.h"
 #include "transfer/requests.h"
 #include "transfer_job.h"
+#include "transfer_cancel.h"
 #include "upload_progress.h"
 #include "whole_box.h"
 
@@ -60,4 +61,5 @@ void TForm1::CancelTransfer() {
   if (!Transfer) return;
   Transfer->job.Cancel();
   UploadProgress->Follow(Transfer->job);
+  CancelButton->Follow(Transfer->job);
 }

@@ -206,7 +206,7 @@ void WholeBoxTransfer::Run() {
   if (out.clearCollection) form_.ResetReceiverBuffer();
   std::vector<std::string> lines;
   for (const transfer::Outgoing& m : out.messages) {
-    form_.MidiOut1->SysEx(m.bytes.data(), static_cast<int>(m.bytes.size()));
+    if (!m.bytes.empty()) form_.MidiOut1->SysEx(m.bytes.data(), static_cast<int>(m.bytes.size()));
     lines.push_back(m.log);
   }
   lines.insert(lines.end(), out.lines.begin(), out.lines.end());

@@ -46,33 +46,28 @@ BoxRunOutput BoxBackup::Poll(transfer::TimePoint now, const transfer::JobControl
         BeginAttempt(out);
         break;
       case State::Requesting: {
-        if (outcome_ != Outcome::None) {  // the box refused the bank change or the request
+        if (outcome_ == Outcome::Refused) {  // the box refused the bank change
           job_.Cancel();
           EndAttempt(outcome_, outcomeWhy_, out);
           break;
         }
         const transfer::JobOutput j = job_.Poll(now, controls);
-        out.messages.insert(out.messages.end(), j.messages.begin(), j.messages.end());
+        for (const transfer::Outgoing& m : j.messages) {
+          if (m.bytes.size() == 7 && (m.bytes[sysex::kCommandIndex] & 0x0F) == sysex::kDumpRequest) requestSent_ = true;
+          out.messages.push_back(m);
+        }
         if (job_.Busy()) {
           out.next = j.next;
           return out;
         }
-        state_ = State::AwaitingDump;
-        deadline_ = now + dumpTimeout_;
-        break;
-      }
-      case State::AwaitingDump:
         if (outcome_ != Outcome::None) {
           EndAttempt(outcome_, outcomeWhy_, out);
-          break;
-        }
-        if (now >= deadline_) {
+        } else {  // the job's wait for the dump is over and nothing came
           EndAttempt(Outcome::Rejected,
                      bank::Format("no dump within %d seconds", static_cast<int>(dumpTimeout_.count() / 1000)), out);
-          break;
         }
-        out.next = deadline_;
-        return out;
+        break;
+      }
     }
   }
 }
@@ -82,8 +77,9 @@ void BoxBackup::BeginAttempt(BoxRunOutput& out) {
   ++attempts_;
   outcome_ = Outcome::None;
   decoderLines_.clear();
+  requestSent_ = false;
   job_.ChangeBank(bank::kDeviceTypeKnobrig64E, transfer::BankByte(bank));
-  job_.RequestDump();
+  job_.RequestDump(dumpTimeout_);
   state_ = State::Requesting;
   out.clearCollection = true;
   if (progress_.bank != bank) {
@@ -94,12 +90,13 @@ void BoxBackup::BeginAttempt(BoxRunOutput& out) {
 }
 
 void BoxBackup::DumpBlockArrived(transfer::TimePoint now) {
-  if (state_ == State::AwaitingDump) deadline_ = now + dumpTimeout_;
+  if (state_ == State::Requesting && requestSent_) job_.DumpBlockArrived(now);
 }
 
 void BoxBackup::DumpComplete(const uint8_t* collection, size_t size) {
   // Only once the request has left: what comes before answers an earlier one.
-  if (state_ != State::AwaitingDump || outcome_ != Outcome::None) return;
+  if (state_ != State::Requesting || !requestSent_ || outcome_ != Outcome::None) return;
+  job_.DumpArrived();
   bank::BankImage image;
   const bank::DecodeResult r = bank::DecodeDump(collection, size, image);
   if (!r.accepted) {
@@ -115,8 +112,9 @@ void BoxBackup::DumpComplete(const uint8_t* collection, size_t size) {
 }
 
 void BoxBackup::Noted(const transfer::BoxReply& reply) {
+  if (state_ != State::Requesting) return;
+  job_.Noted(reply);  // an error reply to the dump request ends its wait
   if (reply.kind != transfer::BoxReply::Kind::Error || outcome_ != Outcome::None) return;
-  if (state_ != State::Requesting && state_ != State::AwaitingDump) return;
   if (reply.command == sysex::kBankChange || reply.command == sysex::kDumpRequest || reply.command < 0) {
     outcome_ = Outcome::Refused;
     outcomeWhy_ = reply.command == sysex::kBankChange ? "the box refused the bank change" : "the box refused the dump request";

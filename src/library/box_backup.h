@@ -13,10 +13,6 @@
 
 namespace library {
 
-// How long the backup waits for a dump while the box says nothing: after the request, and again
-// after each block that comes in. A whole dump takes 1.36 s on a DIN cable.
-constexpr std::chrono::milliseconds kBackupDumpTimeout{5000};
-
 // A fetch of a bank fails this often before the backup skips it.
 constexpr int kBackupAttempts = 2;
 
@@ -30,7 +26,8 @@ struct BackupResult {
 
 // Fetches banks from the box one after the other into a folder: for each, the bank change with
 // its one second, the dump request, the wait for the dump, then "NN - <bank name>.syx" written
-// whole or not at all. A bank whose dump fails or does not come is asked for once more, then
+// whole or not at all. A bank whose dump fails or does not come (the job's wait for it, with
+// its timeout) is asked for once more, then
 // skipped. Nothing of the editor is touched: the dumps are decoded here, not taken over. The
 // caller carries messages to the box and what its receiver finds back, and polls at `next`.
 // Files are written on a thread of their own (a synced write can take the disk's time), while the
@@ -38,7 +35,7 @@ struct BackupResult {
 class BoxBackup {
  public:
   BoxBackup(std::string folder, std::vector<int> banks = AllBanks(),
-            std::chrono::milliseconds dumpTimeout = kBackupDumpTimeout);
+            std::chrono::milliseconds dumpTimeout = transfer::kDumpTimeout);
   ~BoxBackup();  // waits for the files under way
 
   BoxRunOutput Poll(transfer::TimePoint now, const transfer::JobControls& controls);
@@ -63,7 +60,7 @@ class BoxBackup {
   const std::string& Folder() const { return folder_; }
 
  private:
-  enum class State { Next, Requesting, AwaitingDump, Writing, Finished };
+  enum class State { Next, Requesting, Writing, Finished };
   struct Written {
     BackupResult result;
     std::vector<std::string> lines;
@@ -85,7 +82,7 @@ class BoxBackup {
   size_t index_ = 0;
   int attempts_ = 0;
   bool cancelled_ = false;
-  transfer::TimePoint deadline_{};
+  bool requestSent_ = false;  // the dump request of this attempt has left
   Outcome outcome_ = Outcome::None;
   std::string outcomeWhy_;
   std::vector<std::string> decoderLines_;

@@ -16,13 +16,6 @@ namespace library {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Time after a bank's last block for the box's answer to it, beyond the delay between blocks.
-constexpr std::chrono::milliseconds kLastBlockAnswer{250};
-
-}  // namespace
-
 RestorePlan PlanRestore(const std::vector<std::string>& sources) {
   RestorePlan plan;
   std::vector<std::pair<std::string, std::string>> files;  // folder, name
@@ -93,8 +86,7 @@ BoxRunOutput BoxRestore::Poll(transfer::TimePoint now, const transfer::JobContro
         }
         current_ = {item.bank, 0, 0};
         job_.ChangeBank(dump_->data[4], transfer::BankByte(item.bank));
-        job_.SendBlocks(*dump_);
-        job_.Wait(transfer::BlockInterval(controls.blockDelayMs) + kLastBlockAnswer);
+        job_.SendBlocks(*dump_);  // then the job waits for the replies to the blocks
         state_ = State::Sending;
         progress_.position = static_cast<int>(index_) + 1;
         progress_.bank = item.bank;
@@ -105,7 +97,7 @@ BoxRunOutput BoxRestore::Poll(transfer::TimePoint now, const transfer::JobContro
       case State::Sending: {
         const transfer::JobOutput j = job_.Poll(now, controls);
         out.messages.insert(out.messages.end(), j.messages.begin(), j.messages.end());
-        if (job_.Busy()) {
+        if (job_.Pending()) {
           out.next = j.next;
           return out;
         }
@@ -125,6 +117,7 @@ BoxRunOutput BoxRestore::Poll(transfer::TimePoint now, const transfer::JobContro
 
 void BoxRestore::Noted(const transfer::BoxReply& reply) {
   if (state_ != State::Sending) return;
+  job_.Noted(reply);
   (reply.kind == transfer::BoxReply::Kind::Error ? current_.errors : current_.acknowledges) += 1;
 }
 

@@ -41,7 +41,8 @@ struct RestoreResult {
 };
 
 // Uploads each bank of a plan to its bank number as "Send Sysex" does (the bank change with its
-// one second, the blocks at the delay the user set), counting the box's replies per bank.
+// one second, the blocks at the delay the user set, the wait for their replies), counting the
+// box's replies per bank.
 class BoxRestore {
  public:
   explicit BoxRestore(RestorePlan plan);

@@ -1,8 +1,11 @@
 #pragma once
+#include <QRect>
 #include <QSize>
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 class TLCDLabel;
 class TPanel;
 
@@ -24,10 +27,17 @@ class TZezozEriv : public QWidget {
   QLabel* LCDLine3 = nullptr;
   QLabel* LCDLine(int k) const;
 
-  // The window's outer size, frame included where the window system draws one.
+  // The window's outer size, frame included where the window system draws one, in the designed
+  // units: the window shows them enlarged by Zoom().
   void SetFormSize(int width, int height);
   int FormWidth() const { return form_.width(); }
   int FormHeight() const { return form_.height(); }
+
+  // The designed sizes hold at the small default font (9 pt); a larger desktop font enlarges the
+  // whole box with it, as far as the screen is wide.
+  double Zoom() const { return zoom_; }
+  int Zoomed(int designed) const;
+  QRect Zoomed(const QRect& designed) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -35,5 +45,10 @@ class TZezozEriv : public QWidget {
 
  private:
   void ApplyFormSize();
+  void PaintPlate(QPainter& p);
+
+  QPixmap plate_;
+  QRect plateLcd_;  // where the display stood when the plate was drawn
   QSize form_;
+  double zoom_ = 1.0;
 };

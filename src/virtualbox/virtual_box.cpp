@@ -14,7 +14,8 @@
 
 namespace {
 
-QRect ToQRect(const emulation::Rect& r) { return {r.left, r.top, r.width, r.height}; }
+// A designed place, as the window shows it at its zoom.
+QRect ToQRect(const emulation::Rect& r) { return ZezozEriv->Zoomed(QRect(r.left, r.top, r.width, r.height)); }
 
 int GeneratedKnobCount(int knobCount) { return std::clamp(knobCount, 0, emulation::MaxKnobs); }
 
@@ -24,6 +25,7 @@ void TForm1::BuildVirtualBoxEntry() {
   connect(ShowZezozEriv, &QPushButton::clicked, this, [this] { ShowZezozErivClick(); });
   TestKnob = new TKnob(TestReleaseLabel->parentWidget());  // beside the two lines it moves
   TestKnob->setObjectName("TestKnob");
+  TestKnob->setAccessibleName("Test knob");
   TestKnob->setGeometry(24, 40, 33, 33);
   TestKnob->SetMax(65);
   connect(TestKnob, &TKnob::OnChange, this, [this] { TestKnobChange(TestKnob); });
@@ -49,6 +51,10 @@ void TForm1::ShowZezozErivClick() {
 
 void TForm1::HideVirtualBox() {
   if (ZezozEriv) ZezozEriv->hide();
+}
+
+void TForm1::RefreshShownKnobs() {
+  if (ZezozEriv && ZezozEriv->isVisible()) RefreshKnobsFromBank();
 }
 
 void TForm1::RebuildVirtualBox() {
@@ -83,6 +89,7 @@ void TForm1::GenerateKnobs() {
     auto* knob = new TKnob(ZezozEriv);
     Knobs[i] = knob;
     knob->setObjectName(QString("Knob%1").arg(i));
+    knob->setAccessibleName(QString("Encoder knob %1").arg(i + 1));
     knob->setProperty("Tag", i);
     knob->setGeometry(ToQRect(KnobRect(i)));
     connect(knob, &TKnob::OnChange, this, [this, knob] { KnobChange(knob); });
@@ -103,7 +110,7 @@ void TForm1::GenerateButtons() {
     auto* b = new TPadButton(caption, ZezozEriv);
     b->setObjectName(name);
     b->setProperty("Tag", tag);
-    b->setGeometry(GroupButtonLeft, y, GroupButtonWidth, ButtonSize);
+    b->setGeometry(ToQRect({GroupButtonLeft, y, GroupButtonWidth, ButtonSize}));
     connect(b, &QPushButton::clicked, this, [this, b] { SpecialButtPush(b); });
     b->show();
   };
@@ -114,6 +121,7 @@ void TForm1::GenerateButtons() {
     auto* button = new TPadButton(QString::number(b + 1), ZezozEriv);
     VirtualButtons[b] = button;
     button->setObjectName(QString("Button%1").arg(b));
+    button->setAccessibleName(QString("Button %1").arg(b + 1));
     button->setProperty("Tag", b);
     button->setGeometry(ToQRect(ButtonRect(b, top)));
     connect(button, &TPadButton::OnMouseDown, this,
@@ -126,9 +134,10 @@ void TForm1::GenerateButtons() {
 
 void TForm1::SetupLcd() {
   TZezozEriv* w = ZezozEriv;
-  w->LCDPanel->move(w->FormWidth() / 2 - w->LCDPanel->width() / 2, w->LCDPanel->y());
+  const int middle = w->Zoomed(w->FormWidth()) / 2;
+  w->LCDPanel->move(middle - w->LCDPanel->width() / 2, w->LCDPanel->y());
   for (int k = 0; k < 4; ++k) w->LCDLine(k)->clear();
-  w->BackLightLCDPanel->move(w->FormWidth() / 2 - w->BackLightLCDPanel->width() / 2, w->BackLightLCDPanel->y());
+  w->BackLightLCDPanel->move(middle - w->BackLightLCDPanel->width() / 2, w->BackLightLCDPanel->y());
   w->BackLightLCDPanel->SetCaption(QString());
   // Generation runs again and again; the designed controls keep one binding each.
   connect(w->BackLightLCDPanel, &TLCDLabel::OnClick, this, &TForm1::BackLightLCDPanelClick, Qt::UniqueConnection);

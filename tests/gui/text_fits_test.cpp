@@ -13,8 +13,12 @@
 #include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScreen>
 #include <QtTest>
+#include <cmath>
 
+#include "platform/knob.h"
+#include "platform/message_log_view.h"
 #include "platform/pad_button.h"
 #include "support/test_windows.h"
 
@@ -111,9 +115,8 @@ void CheckSpin(Clipped& c, const QSpinBox* spin) {
     c.Check(spin, spin->prefix() + QString::number(v) + spin->suffix(), room, spin->font());
 }
 
-void CheckLog(Clipped& c, const QListWidget* log, int rows) {
-  if (log->count() == 0) return;
-  const int row = log->visualItemRect(log->item(0)).height();
+void CheckLog(Clipped& c, const MessageLogView* log, int rows) {
+  const int row = log->RowHeight();
   const int text = int(std::ceil(QFontMetricsF(log->font()).height()));
   if (row < text) c.Note(QString("%1: rows %2 px high for text %3 px high").arg(Where(log)).arg(row).arg(text));
   if (log->viewport()->height() < rows * row)
@@ -136,7 +139,7 @@ void CheckShown(Clipped& c, QWidget* top) {
     else if (auto* b = qobject_cast<QAbstractButton*>(w)) CheckButton(c, b);
     else if (auto* list = qobject_cast<QComboBox*>(w)) CheckList(c, list);
     else if (auto* spin = qobject_cast<QSpinBox*>(w)) CheckSpin(c, spin);
-    else if (auto* log = qobject_cast<QListWidget*>(w)) CheckLog(c, log, 7);
+    else if (auto* log = qobject_cast<MessageLogView*>(w)) CheckLog(c, log, 7);
     else if (auto* tabs = qobject_cast<QTabBar*>(w)) CheckTabs(c, tabs);
     else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QComboBox*>(w->parentWidget()) &&
                                                        !qobject_cast<QSpinBox*>(w->parentWidget()))
@@ -175,6 +178,7 @@ class TextFitsTest : public QObject {
     TestWindows w;
     TForm1& form = *w.form;
     for (int i = 0; i < 12; ++i) form.WriteMsg("line " + std::to_string(i));
+    form.WriteMsg("MIDI OUT Port '" + std::string(120, 'x') + "' not found, None selected");  // wider than the log
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Clipped c;
@@ -191,6 +195,29 @@ class TextFitsTest : public QObject {
     }
     if (!c.Found().isEmpty()) qWarning().noquote() << c.Found().join('\n');
     QCOMPARE(c.Found().size(), 0);
+  }
+
+  // The virtual box keeps its designed places at 9 pt and grows with a larger font as far as the
+  // screen is wide: knobs, buttons and their numbers together.
+  void virtualBoxGrowsWithTheFont_data() {
+    QTest::addColumn<int>("points");
+    QTest::newRow("9 pt") << 9;
+    QTest::newRow("14 pt") << 14;
+  }
+  void virtualBoxGrowsWithTheFont() {
+    QFETCH(int, points);
+    QFont f = font_;
+    f.setPointSize(points);
+    QApplication::setFont(f);
+    TestWindows w;
+    w.form->ShowZezozErivClick();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const double zoom = std::max(1.0, std::min({points / 9.0, (screen.width() - 81) / 860.0, (screen.height() - 138) / 560.0}));
+    QCOMPARE(ZezozEriv->Zoom(), zoom);
+    QTRY_COMPARE(ZezozEriv->frameGeometry().width(), int(std::lround(860 * zoom)));
+    QCOMPARE(w.form->Knobs[1]->geometry(), QRect(QPoint(std::lround(80 * zoom), std::lround(120 * zoom)),
+                                                 QPoint(std::lround(120 * zoom) - 1, std::lround(160 * zoom) - 1)));
+    QCOMPARE(ZezozEriv->font().pixelSize(), int(std::lround(11 * zoom)));
   }
 
   // The designed size holds at the small default font, and the window grows with larger ones.

@@ -1,7 +1,8 @@
 // The transfer page without a box: what is logged, counted and enabled, and when.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -15,6 +16,8 @@
 #include "support/settings_store.h"
 #include "support/test_windows.h"
 #include "support/window_clock.h"
+#include "app/edit_history.h"
+#include "app/transfer_cancel.h"
 
 namespace {
 
@@ -126,8 +129,195 @@ class TransferWindowTest : public QObject {
     clock.Advance(1);
     QCOMPARE(LogLines(f).size(), 2);
     QCOMPARE(LogLines(f)[1], QString("Requested Knobrig64E Bank from Device ID 03"));
+    // The request runs until the dump is in; that ends it without another word.
+    QVERIFY(f.TransferInProgress());
+    QVERIFY(f.WaitTimer->isActive());
+    clock.Advance(100);
+    FeedInPieces(f, DefaultDump(), 265);
+    QCOMPARE(LogLines(f).last(), QString("Copied SysEx Dump to Configuration Structure"));
     QVERIFY(!f.TransferInProgress());
     QVERIFY(!f.WaitTimer->isActive());
+    clock.Advance(6000);
+    QCOMPARE(LogLines(f).filter("ERROR").size(), 0);
+  }
+
+  // A box that does not dump, or stops half way, is told after five seconds of silence.
+  void dumpRequestTimesOut_data() {
+    QTest::addColumn<int>("blocks");  // that arrive, 2 s after the request
+    QTest::addColumn<QString>("line");
+    QTest::newRow("silent box") << 0 << "ERROR: no dump from the box within 5 seconds of the request";
+    QTest::newRow("dump breaks off") << 3 << "ERROR: dump not complete, 3 of 16 blocks came and then nothing for 5 seconds";
+  }
+  void dumpRequestTimesOut() {
+    QFETCH(int, blocks);
+    QFETCH(QString, line);
+    TestWindows w;
+    TForm1& f = *w.form;
+    WindowClock clock(f);
+    const auto before = BankImage.bytes;
+    f.ListBoxClick();
+    f.RequestSysexDumpClick();
+    clock.Advance(1000 + 2000);
+    if (blocks > 0) f.MidiIn1SysEx(DefaultDump().left(265 * blocks));
+    const int silentFrom = clock.Elapsed() - (blocks > 0 ? 0 : 2000);
+    clock.Advance(silentFrom + 4999 - clock.Elapsed());
+    QVERIFY(f.TransferInProgress());
+    QCOMPARE(LogLines(f).filter("ERROR").size(), 0);
+    clock.Advance(1);
+    QCOMPARE(LogLines(f).last(), line);
+    QCOMPARE(LogLines(f).size(), 2 + blocks + 1);
+    QVERIFY(!f.TransferInProgress());
+    QVERIFY(!f.WaitTimer->isActive());
+    QVERIFY(BankImage.bytes == before);
+  }
+
+  // One line after the upload says how the box answered its blocks.
+  void uploadSummaryCountsTheBoxsReplies_data() {
+    QTest::addColumn<int>("acks");
+    QTest::addColumn<int>("errorAt");  // block answered with an error instead, -1: none
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<int>("after");    // ms from the last block to the summary
+    QTest::newRow("all acknowledged") << 16 << -1
+                                      << "Upload of 16 blocks: 16 acknowledge replies and 0 error replies from the box" << 0;
+    QTest::newRow("one refused") << 16 << 9
+                                 << "Upload of 16 blocks: 15 acknowledge replies and 1 error reply from the box" << 0;
+    QTest::newRow("box gone after block 4")
+        << 4 << -1 << "Upload of 16 blocks: 4 acknowledge replies and 0 error replies from the box" << 2000;
+    QTest::newRow("silent box") << 0 << -1 << "Upload of 16 blocks: no reply from the box" << 2000;
+  }
+  void uploadSummaryCountsTheBoxsReplies() {
+    QFETCH(int, acks);
+    QFETCH(int, errorAt);
+    QFETCH(QString, summary);
+    QFETCH(int, after);
+    TestWindows w;
+    TForm1& f = *w.form;
+    WindowClock clock(f);
+    f.SysexSendSpeed->setValue(20);
+    f.ListBoxClick();
+    f.SendSysexToKnobrig->trigger();
+    clock.Advance(1000);
+    f.MidiIn1SysEx(QByteArray("\xF0\x00\x00\x7E\x45\x0F\x08\x00\xF7", 9));  // the bank change's, no block's
+    for (int k = 0; k < 16; ++k) {
+      clock.Advance(20);
+      const char command = k == errorAt ? '\x0E' : '\x0F';
+      if (k < acks) f.MidiIn1SysEx(QByteArray("\xF0\x00\x00\x7E\x45", 5) + command + '\x04' + char(k) + '\xF7');
+    }
+    const int lastBlock = clock.Elapsed();
+    QVERIFY(!f.TransferInProgress());
+    QVERIFY(f.SlowSendToKnobrig->isEnabled() == f.RequestSysexDump->isEnabled());
+    while (!LogLines(f).last().startsWith("Upload of") && clock.Elapsed() < lastBlock + 5000) clock.Advance(1);
+    QCOMPARE(LogLines(f).last(), summary);
+    QCOMPARE(clock.Elapsed() - lastBlock, after);
+    QCOMPARE(LogLines(f).filter("Upload of").size(), 1);
+    QVERIFY(!f.WaitTimer->isActive());
+  }
+
+  // "Cancel" stops after the block that has left, says so once, and leaves the bank as it is.
+  void cancelStopsWhereTheTransferStands_data() {
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("cancelAt");  // ms after the start
+    QTest::addColumn<int>("sent");      // messages on the wire by then
+    QTest::addColumn<QString>("line");
+    QTest::newRow("upload, bank change wait") << true << 500 << 1 << "Upload cancelled after 0 of 16 blocks";
+    QTest::newRow("upload, three blocks out") << true << 1000 + 3 * 50 + 10 << 4 << "Upload cancelled after 3 of 16 blocks";
+    QTest::newRow("request, bank change wait") << false << 500 << 1 << "Dump request cancelled";
+    QTest::newRow("request, dump awaited") << false << 1500 << 2
+                                           << "Dump request cancelled, a dump that still comes is not taken over";
+  }
+  void cancelStopsWhereTheTransferStands() {
+    QFETCH(bool, upload);
+    QFETCH(int, cancelAt);
+    QFETCH(int, sent);
+    QFETCH(QString, line);
+    TestWindows w({{"Box:out"}, {"Box:in"}});
+    TForm1& f = *w.form;
+    WindowClock clock(f);
+    f.MIDIInComboBox->setCurrentIndex(1);
+    f.MIDIOutComboBox->setCurrentIndex(1);
+    f.MIDIOutComboBoxChange();
+    f.SysexSendSpeed->setValue(50);
+    f.show();
+    f.BankNameEdit->setText("Not Sent Yet");
+    QCoreApplication::processEvents();
+    QVERIFY(f.History->Modified());
+    QVERIFY(!f.CancelButton->isVisible());
+    f.ListBoxClick();
+    if (upload) QTest::mouseClick(f.SlowSendToKnobrig, Qt::LeftButton);
+    else QTest::mouseClick(f.RequestSysexDump, Qt::LeftButton);
+    const auto before = BankImage.bytes;  // as the upload encoded it
+    clock.Advance(cancelAt);
+    QVERIFY(f.CancelButton->isVisible());
+    QCOMPARE(int(w.out().wire.size()), sent);
+    const int logged = LogLines(f).size();
+    QTest::mouseClick(f.CancelButton, Qt::LeftButton);
+    QCOMPARE(LogLines(f).size(), logged + 1);
+    QCOMPARE(LogLines(f).last(), line);
+    QVERIFY(!f.CancelButton->isVisible());
+    QVERIFY(!f.TransferInProgress());
+    QVERIFY(!f.WaitTimer->isActive() && !f.SysexHeadTimer->isActive());
+    QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
+    QVERIFY(f.SlowSendToKnobrig->isEnabled() && f.RequestSysexDump->isEnabled());
+    clock.Advance(3000);
+    QCOMPARE(int(w.out().wire.size()), sent);
+    QCOMPARE(LogLines(f).size(), logged + 1);
+    if (upload) {
+      QVERIFY(BankImage.bytes == before);
+      QVERIFY(f.History->Modified());  // not counted as sent either
+      return;
+    }
+    // The box's dump, were it already on its way, is left as it came; before the request left,
+    // a dump is the box's own, taken over as ever.
+    w.in().Receive(DefaultDump());
+    QCOMPARE(LogLines(f).last(), QString(sent == 2 ? "Dump of a cancelled request not taken over"
+                                                   : "Copied SysEx Dump to Configuration Structure"));
+    if (sent == 2) QVERIFY(BankImage.bytes == before);
+  }
+
+  // A port that the MIDI system reports gone: an ERROR line instead of "Sent", the transfer ends,
+  // and the status line shows the port as not ready.
+  void deadOutputPortIsTold_data() {
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("goneAt");  // ms after the start
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("upload, before the bank change")
+        << true << 0 << 0 << "ERROR: MIDI OUT Port 'Box:in' is gone, nothing sent - upload stopped after 0 of 16 blocks";
+    QTest::newRow("upload, after three blocks")
+        << true << 1000 + 3 * 50 + 10 << 4
+        << "ERROR: MIDI OUT Port 'Box:in' is gone, nothing sent - upload stopped after 3 of 16 blocks";
+    QTest::newRow("request, before the dump request")
+        << false << 500 << 1 << "ERROR: MIDI OUT Port 'Box:in' is gone, nothing sent - dump request stopped";
+  }
+  void deadOutputPortIsTold() {
+    QFETCH(bool, upload);
+    QFETCH(int, goneAt);
+    QFETCH(int, sent);
+    QFETCH(QString, line);
+    TestWindows w({{"Box:out"}, {"Box:in"}});
+    TForm1& f = *w.form;
+    WindowClock clock(f);
+    f.MIDIInComboBox->setCurrentIndex(1);
+    f.MIDIOutComboBox->setCurrentIndex(1);
+    f.MIDIOutComboBoxChange();
+    f.SysexSendSpeed->setValue(50);
+    f.ListBoxClick();
+    if (goneAt == 0) w.midi.outputs.clear();
+    if (upload) f.SendSysexToKnobrig->trigger();
+    else f.RequestSysexDumpClick();
+    clock.Advance(goneAt);
+    w.midi.outputs.clear();
+    clock.Advance(1000);
+    QCOMPARE(int(w.out().wire.size()), sent);
+    QCOMPARE(LogLines(f).last(), line);
+    QCOMPARE(LogLines(f).filter("ERROR").size(), 1);
+    QCOMPARE(LogLines(f).filter("Sent ").size(), std::max(sent - 1, 0));
+    QVERIFY(!f.TransferInProgress());
+    QVERIFY(!f.WaitTimer->isActive() && !f.SysexHeadTimer->isActive());
+    QCOMPARE(f.StatusLabel->text(), QString("MIDI OUT Port not ready!"));
+    QVERIFY(!f.SlowSendToKnobrig->isEnabled() && !f.RequestSysexDump->isEnabled());
+    clock.Advance(8000);
+    QCOMPARE(LogLines(f).last(), line);  // and nothing after it
   }
 
   void closingDuringWaitOrUploadEndsIt_data() {
@@ -231,7 +421,7 @@ class TransferWindowTest : public QObject {
     TestWindows w;
     TForm1& f = *w.form;
     QCOMPARE(f.StatusLabel->text(), QString("No MIDI IN Port Selected"));
-    QCOMPARE(TextColour(f.StatusLabel), QString("#ff0000"));
+    QCOMPARE(StatusColourOf(f.StatusLabel), QString("red"));
     QVERIFY(f.MIDIInComboBox->isEnabled());
     QVERIFY(f.MIDIOutComboBox->isEnabled());
     QVERIFY(!f.SlowSendToKnobrig->isEnabled());

@@ -1,6 +1,6 @@
 // A value typed into a field without Enter is in the bank, clamped to the field's range, before
 // whatever the user does next reads the bank or moves to another entry.
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -15,6 +15,7 @@
 #include "platform/knob.h"
 #include "platform/spin_edit.h"
 #include "support/test_windows.h"
+#include "support/scripted_prompts.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ QWidget* PageOf(TForm1& f, QWidget* field) {
 }
 
 // What the bank, or the page, holds for the field's entry (encoder 4, button 3).
+QToolButton* ToolButton(TForm1& f, const char* name) { return f.findChild<QToolButton*>(name); }
+
 QString Held(TForm1& f, const QString& field, const bank::BankImage& image) {
   if (field == "PotByte1") return QString::number(image.encoder(4, bank::kEncByte1));
   if (field == "PotLabel") return QString::fromStdString(image.labelText(4));
@@ -90,19 +93,11 @@ class TypedValuesTest : public QObject {
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
 
-    QStringList questions;
-    f.UnsavedEditsHook = [&questions](const QString& q) {
-      questions << q;
-      return TForm1::UnsavedAnswer::Cancel;
-    };
+    ScriptedPrompts& prompts = Scripted(f);  // the unsaved-edits question is cancelled
+    const QStringList& questions = prompts.unsavedQuestions;
     QTemporaryDir dir;
     const QString file = dir.filePath("typed.syx");
-    f.FileDialogHook = [&](TForm1::FileDialogState& d) {
-      if (!d.Save) return false;
-      d.FileName = file;
-      d.FilterIndex = follower == "export" ? 2 : 1;
-      return true;
-    };
+    prompts.AnswerSave(file, follower == "export" ? 2 : 1);
 
     if (follower == "undo") {
       // An edit before the typing, so that undo has a step to take back either way.
@@ -110,7 +105,7 @@ class TypedValuesTest : public QObject {
       f.PotMin->selectAll();
       QTest::keyClicks(f.PotMin, "10");
       QTest::keyClick(f.PotMin, Qt::Key_Return);
-      QTRY_VERIFY(f.UndoButton->isEnabled());
+      QTRY_VERIFY(ToolButton(f, "UndoButton")->isEnabled());
     }
     const QString before = Held(f, field, BankImage);
     edit->setFocus();
@@ -143,11 +138,11 @@ class TypedValuesTest : public QObject {
     } else if (follower == "store" || follower == "export") {
       QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     } else if (follower == "undo") {
-      QTest::mouseClick(f.UndoButton, Qt::LeftButton);
+      QTest::mouseClick(ToolButton(f, "UndoButton"), Qt::LeftButton);
       QCOMPARE(Held(f, field, BankImage), before);  // the typed value was the last step
       QCOMPARE(f.PotMin->value(), 10);
-      QTRY_VERIFY(f.RedoButton->isEnabled());
-      QTest::mouseClick(f.RedoButton, Qt::LeftButton);
+      QTRY_VERIFY(ToolButton(f, "RedoButton")->isEnabled());
+      QTest::mouseClick(ToolButton(f, "RedoButton"), Qt::LeftButton);
     } else if (follower == "open") {
       QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
     } else if (follower == "close") {

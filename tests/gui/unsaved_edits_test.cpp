@@ -1,4 +1,5 @@
 // Edits are never dropped silently: the title mark, and the question before closing or opening.
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -6,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 
+#include "app/edit_history.h"
 #include "app/module_state.h"
 #include "bank/dump_codec.h"
 #include "platform/knob.h"
@@ -14,6 +17,7 @@
 #include "support/editor_driver.h"
 #include "support/file_test_helpers.h"
 #include "support/test_windows.h"
+#include "support/scripted_prompts.h"
 
 using Answer = TForm1::UnsavedAnswer;
 Q_DECLARE_METATYPE(TForm1::UnsavedAnswer)
@@ -21,6 +25,8 @@ Q_DECLARE_METATYPE(TForm1::UnsavedAnswer)
 namespace {
 
 QString Data(const QString& relative) { return QStringLiteral(KNOBRIG_TEST_DATA "/") + relative; }
+
+QAction* UndoAction(TForm1& f) { return f.findChild<QAction*>("UndoBankEdit"); }
 
 // Encoder 0's label, as a user types it.
 void EditLabel(TForm1& f, const QString& text) {
@@ -39,13 +45,12 @@ bank::BankImage DecodedFile(const QString& path) {
 
 // Counts the questions and gives `answer` to each.
 struct Questions {
-  Questions(TForm1& f, Answer answer) {
-    f.UnsavedEditsHook = [this, answer](const QString& q) {
-      asked << q;
-      return answer;
-    };
+  Questions(TForm1& f, Answer answer) : prompts(Scripted(f)), asked(prompts.unsavedQuestions) {
+    prompts.unsavedQuestions.clear();
+    prompts.AnswerUnsavedEdits(answer);
   }
-  QStringList asked;
+  ScriptedPrompts& prompts;
+  const QStringList& asked;
 };
 
 }  // namespace
@@ -60,24 +65,24 @@ class UnsavedEditsTest : public QObject {
     TestWindows w;
     TForm1& f = *w.form;
     f.show();
-    QVERIFY(!f.BankModified());
+    QVERIFY(!f.History->Modified());
     const QString title = ShownTitle(f);
     QVERIFY(!title.endsWith('*'));
 
     EditLabel(f, "Cutoff");
-    QVERIFY(f.BankModified());
+    QVERIFY(f.History->Modified());
     QCOMPARE(ShownTitle(f), title + "*");
     QTRY_COMPARE(f.windowHandle()->title(), title + "*");  // what the desktop gets
 
-    f.UndoBankEditExecute();
-    QVERIFY(!f.BankModified());
+    f.History->Undo();
+    QVERIFY(!f.History->Modified());
     QCOMPARE(ShownTitle(f), title);
 
-    f.RedoBankEditExecute();
-    QVERIFY(f.BankModified());
+    f.History->Redo();
+    QVERIFY(f.History->Modified());
     AnswerFileDialogs(f, dir.filePath("a.syx"));
     f.StoreSysexClick();
-    QVERIFY(!f.BankModified());
+    QVERIFY(!f.History->Modified());
     QCOMPARE(ShownTitle(f), title);
   }
 
@@ -88,11 +93,11 @@ class UnsavedEditsTest : public QObject {
     const bool was = f.AutoSnapshot->isChecked();
     QTest::mouseClick(f.AutoSnapshot, Qt::LeftButton);
     QCoreApplication::processEvents();
-    QVERIFY(f.BankModified());
+    QVERIFY(f.History->Modified());
     QTest::mouseClick(f.AutoSnapshot, Qt::LeftButton);
     QCoreApplication::processEvents();
     QCOMPARE(f.AutoSnapshot->isChecked(), was);
-    QVERIFY(!f.BankModified());
+    QVERIFY(!f.History->Modified());
   }
 
   // The virtual box's knobs play the bank; where they stand is no edit to ask about.
@@ -103,8 +108,8 @@ class UnsavedEditsTest : public QObject {
     f.Knobs[3]->SetPosition(99);
     QCOMPARE(BankImage.encoderValue(3), 99);
     QCoreApplication::processEvents();
-    QVERIFY(!f.BankModified());
-    QVERIFY(!f.UndoBankEdit->isEnabled());
+    QVERIFY(!f.History->Modified());
+    QVERIFY(!UndoAction(f)->isEnabled());
   }
 
   void closeAsksFirst_data() {
@@ -133,7 +138,7 @@ class UnsavedEditsTest : public QObject {
     QCOMPARE(f.isVisible(), !closes);
     QCOMPARE(QFile::exists(file), stored);
     QCOMPARE(QString::fromStdString(BankImage.labelText(0)), QString("Resonance"));
-    QCOMPARE(f.BankModified(), !stored);
+    QCOMPARE(f.History->Modified(), !stored);
     if (stored) QCOMPARE(QString::fromStdString(DecodedFile(file).labelText(0)), QString("Resonance"));
   }
 
@@ -143,10 +148,10 @@ class UnsavedEditsTest : public QObject {
     f.show();
     EditLabel(f, "Drive");
     Questions q(f, Answer::Store);
-    f.FileDialogHook = [](TForm1::FileDialogState&) { return false; };  // the save dialog is cancelled
+    Scripted(f).CancelFiles();  // the save dialog is cancelled
     QVERIFY(!f.close());
     QVERIFY(f.isVisible());
-    QVERIFY(f.BankModified());
+    QVERIFY(f.History->Modified());
   }
 
   void closeWithoutEditsAsksNothing() {
@@ -181,20 +186,19 @@ class UnsavedEditsTest : public QObject {
     TForm1& f = *w.form;
     if (edited) EditLabel(f, "Mine");
     Questions q(f, answer);
-    QStringList dialogs;
-    f.FileDialogHook = [&](TForm1::FileDialogState& d) {
-      dialogs << d.Name;
-      d.FileName = d.Save ? kept : file;
-      return true;
-    };
+    ScriptedPrompts& prompts = Scripted(f);
+    prompts.AnswerOpen(file);
+    prompts.AnswerSave(kept);
 
     f.OpenSysexClick();
     QCOMPARE(q.asked, edited ? QStringList{"Store them before opening another file?"} : QStringList{});
     QCOMPARE(QString::fromStdString(BankImage.bankName()), opened ? "File Bank" : "Sample Bank");
     QCOMPARE(QFile::exists(kept), stored);
-    QCOMPARE(dialogs.contains("SysexOpenDialog"), opened);
+    QCOMPARE(std::any_of(prompts.fileDialogs.begin(), prompts.fileDialogs.end(),
+                         [](const TForm1::FileDialogState& d) { return d.Name == "SysexOpenDialog"; }),
+             opened);
     if (stored) QCOMPARE(QString::fromStdString(DecodedFile(kept).labelText(0)), QString("Mine"));
-    QCOMPARE(f.BankModified(), edited && !opened);  // a bank just opened has nothing unsaved
+    QCOMPARE(f.History->Modified(), edited && !opened);  // a bank just opened has nothing unsaved
     QCOMPARE(ShownTitle(f).endsWith('*'), edited && !opened);
   }
 

@@ -78,7 +78,7 @@ class BoxSession : public transfer::ReceiverEvents {
       const library::BoxRunOutput out = run_.Poll(Clock::now(), controls);
       if (out.clearCollection) collection_->byteCount = collection_->blockCount = 0;
       for (const transfer::Outgoing& m : out.messages) {
-        if (!link_.Send(m.bytes.data(), m.bytes.size())) sendFailed_ = true;
+        if (!m.bytes.empty() && !link_.Send(m.bytes.data(), m.bytes.size())) sendFailed_ = true;
         if (verbose_) Print(m.log);
       }
       for (const std::string& line : out.lines) Print(line);
