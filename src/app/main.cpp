@@ -6,6 +6,7 @@
 #include "Unit1.h"
 #include "virtualbox/Unit2.h"
 #include "desktop_identity.h"
+#include "platform/midi_ports.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ class Application : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The MIDI clients open while the windows are built; the port lists wait for them.
+  PrestartSystemMidiPorts();
   // A file-size limit then fails the write, which the store reports, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   Application app(argc, argv);
