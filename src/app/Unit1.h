@@ -15,9 +15,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
-class QToolButton;
 class TCSpinEdit;
 class TComboBox;
+class EditHistory;
 class MidiPortFactory;
 class TMidiIn;
 class TMidiOut;
@@ -336,6 +336,7 @@ class TForm1 : public QWidget {
   int ButtonState[64] = {};            // 1 = on
   void ShowZezozErivClick();
   void HideVirtualBox();               // closing the main window ends the program
+  void RefreshShownKnobs();            // the knobs of a visible virtual box, from the bank
   void GenerateVirtualBox();
   void GenerateKnobs();
   void GenerateButtons();
@@ -374,10 +375,8 @@ class TForm1 : public QWidget {
   void FollowIncoming(int status, int d1, int d2);
   void SetKnobPosition(int i, int v);  // knob i of the visible window, as if turned by hand
 
-  // ---- Comfort: unsaved edits, undo and redo (app/unsaved_edits.cpp, editor/undo_redo.cpp) ----
-  bool BankModified();                    // differs from the bank last taken over, stored or sent
-  void MarkBankSaved(const bank::BankImage& image);
-  void UpdateModifiedMark();
+  // ---- Comfort: unsaved edits, undo and redo (app/edit_history.h, app/unsaved_edits.cpp) ----
+  std::unique_ptr<EditHistory> History;
   void ShowTitle(const QString& text);    // the window title, with room for the unsaved mark
   enum class UnsavedAnswer { Store, Discard, Cancel };
   // Replace this to answer the unsaved-edits question without a window (tests).
@@ -385,24 +384,6 @@ class TForm1 : public QWidget {
   UnsavedAnswer AskAboutUnsavedEdits(const QString& question);
   // True when the bank may be dropped: nothing unsaved, or the user stored or discarded it.
   bool ConfirmUnsavedEdits(const QString& question);
-  QAction* UndoBankEdit = nullptr;        // Ctrl+Z while no text field has the focus
-  QAction* RedoBankEdit = nullptr;        // Ctrl+Shift+Z
-  QToolButton* UndoButton = nullptr;
-  QToolButton* RedoButton = nullptr;
-  void BuildUndoControls();
-  void StartEditTracking();               // after start-up: the bank shown is the saved one
-  void NoteEditorChange(QObject* source); // an editor control changed; checked once events settle
-  void CheckBankEdits();
-  void BankTakenOver();
-  void UndoBankEditExecute();
-  void RedoBankEditExecute();
-  void ShowBankStep(const bank::BankImage& image);
-  void UpdateUndoActions();
-  struct EditTracking;                    // app/edit_tracking.h
-  std::shared_ptr<EditTracking> Edits;
-  // The upload marks the bank as sent once its last block has left (app/transfer_sender.cpp).
-  void BankSendStarted();                 // right after the encode
-  void BankSendFinished();
   // Rescan, vanished ports and ports kept by name (app/port_choice.cpp).
   class PortChooser* PortChoice = nullptr;
   UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
@@ -417,6 +398,7 @@ class TForm1 : public QWidget {
 
  private:
   void BuildPages();
+  void FitWindowToPages();
   void BuildTransferPage();
   void BuildHelpPage();
 };

@@ -180,11 +180,15 @@ void BankLibrary::Refresh() {
   const QString selected = SelectedFile();
   if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
   if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+  // Watched before they are read: a change while they are read comes as one more refresh.
+  QStringList watched{folder_};
+  const QDir dir(folder_);
+  for (const QString& name : dir.entryList({"*.syx"}, QDir::Files)) watched << dir.filePath(name);
+  watcher_->addPaths(watched);
   const std::vector<library::LibraryEntry> entries = library::ListLibraryFolder(QFile::encodeName(folder_).toStdString());
 
   const QSignalBlocker quiet(list_);
   list_->clear();
-  QStringList watched{folder_};
   QTreeWidgetItem* again = nullptr;
   for (const library::LibraryEntry& e : entries) {
     const QString path = QDir(folder_).filePath(QFile::decodeName(QByteArray::fromStdString(e.fileName)));
@@ -198,9 +202,7 @@ void BankLibrary::Refresh() {
     item->setData(1, kPathRole, QString::fromStdString(library::EntrySummary(e)));
     if (!e.valid) item->setForeground(1, QColor(160, 0, 0));
     if (path == selected) again = item;
-    watched << path;
   }
-  watcher_->addPaths(watched);
   if (again) list_->setCurrentItem(again);
   ShowSelectedSummary();
 }

@@ -8,8 +8,10 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "Unit1.h"
+#include "edit_history.h"
 #include "port_choice.h"
 #include "platform/midi_ports.h"
 #include "platform/typed_values.h"
@@ -20,7 +22,6 @@ TForm1* Form1 = nullptr;
 TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   Form1 = this;
   setObjectName("Form1");
-  setFixedSize(578, 455);
   const MidiPortFactory::Ports made = (ports ? *ports : SystemMidiPorts()).Make(this);
   MidiIn1 = made.in;
   MidiIn1->setObjectName("MidiIn1");
@@ -34,7 +35,8 @@ TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   BuildPages();
   WireIncomingAndKeys();
   FormCreate();
-  StartEditTracking();
+  FitWindowToPages();
+  History->Start();
   Placement = std::make_shared<WindowPlacement>(this);
   Placement->Restore();
 }
@@ -49,7 +51,9 @@ TForm1::~TForm1() {
 void TForm1::BuildPages() {
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
-  PageControl1->setGeometry(0, 0, 578, 455);
+  auto* whole = new QVBoxLayout(this);
+  whole->setContentsMargins(0, 0, 0, 0);
+  whole->addWidget(PageControl1);
   auto page = [this](QWidget*& sheet, const char* name, const char* caption) {
     sheet = new QWidget;
     sheet->setObjectName(name);
@@ -65,8 +69,15 @@ void TForm1::BuildPages() {
   BuildEncoderPage();
   BuildButtonPage();
   BuildHelpPage();
-  BuildUndoControls();
+  History = std::make_unique<EditHistory>(*this);
   BuildLibrary();
+}
+
+// The designed size at the small default font; larger fonts and scale factors make the window as
+// large as its pages need, so that no text is cut.
+void TForm1::FitWindowToPages() {
+  layout()->activate();
+  resize(QSize(578, 455).expandedTo(minimumSizeHint()));
 }
 
 void TForm1::FormCreate() {

@@ -10,10 +10,12 @@
 #include <cerrno>
 
 #include "Unit1.h"
-#include "bank_library.h"
+#include "bank/bank_as_shown.h"
 #include "bank/device_type.h"
 #include "bank/dump_codec.h"
 #include "bank/format.h"
+#include "bank_library.h"
+#include "edit_history.h"
 #include "module_state.h"
 
 namespace {
@@ -38,6 +40,14 @@ int ReadFileStart(const QString& fileName, uint8_t* data, int capacity) {
   }
   ::close(fd);
   return total;
+}
+
+// True when `buffer` holds a dump of the bank the editor shows. An unedited bank can miss it: an
+// upload that stopped half-way leaves its encode of a bank that may since have been edited back.
+bool HoldsBank(const bank::SysexBuffer& buffer, const bank::BankImage& shown) {
+  bank::BankImage decoded;
+  if (!bank::DecodeDump(buffer.data.data(), static_cast<size_t>(buffer.validBytes()), decoded).accepted) return false;
+  return bank::BankAsShown(decoded) == shown;
 }
 
 }  // namespace
@@ -93,11 +103,19 @@ void TForm1::StoreSysexClick() {
     ExportIniFile(fileName);
     return;
   }
-  // Encode first, so the file holds the bank as the editor shows it, edits included.
-  if (RecordToDump(BankImage, SendBuffer) != 0) return;
+  // Unedited, the dump is stored as it came: a single block stays one, the device ID and the bits
+  // the pages do not show are kept. Edits reach the file through an encode of the bank as shown,
+  // which leaves the image and the virtual box's knob count as they are.
+  const bank::BankImage shown = BankAsShown();
+  if (History->Modified() || !HoldsBank(SendBuffer, shown)) {
+    std::vector<std::string> log;
+    const int result = bank::EncodeDump(shown, SendBuffer, log);
+    WriteMsgs(log);
+    if (result != 0) return;
+  }
   BytesToSend->setText(QString::number(SendBuffer.byteCount));
   BlocksToSend->setText(QString::number(SendBuffer.blockCount));
-  if (WriteSysexFile(fileName)) MarkBankSaved(BankImage);  // just encoded: the bank as stored
+  if (WriteSysexFile(fileName)) History->MarkSaved(shown);
 }
 
 bool TForm1::WriteSysexFile(const QString& fileName) {

@@ -5,6 +5,7 @@
 
 #include "platform/midi_ports.h"
 #include "platform/spin_edit.h"
+#include "edit_history.h"
 #include "upload_progress.h"
 
 namespace {
@@ -37,7 +38,7 @@ void TForm1::TransferJob::Run(TForm1& form) {
     if (t != running) t->stop();
   if (running && out.next) running->start(MillisecondsUntil(*out.next, now));
 
-  if (out.uploadFinished) form.BankSendFinished();
+  if (out.uploadFinished) form.History->SendFinished();
   if (out.stepped) {
     form.UploadProgress->Follow(job);
     form.UpdateButtonStatus();

@@ -1,38 +1,141 @@
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
 
 #include "Unit1.h"
 #include "port_choice.h"
 #include "platform/click_filter.h"
+#include "platform/knob.h"
 #include "platform/spin_edit.h"
+#include "transfer_banner.h"
 #include "upload_progress.h"
 
 namespace {
 
-QLabel* MakeLabel(QWidget* page, const char* name, const QString& text, int x, int y, int w = 120, int h = 16) {
+// The designed widths at the small default font; larger fonts widen them.
+constexpr int kFileButtonWidth = 130;
+constexpr int kTransferButtonWidth = 144;
+constexpr int kSpinWidth = 70;
+constexpr int kLogLines = 7;
+
+QLabel* MakeLabel(QWidget* page, const char* name, const QString& text) {
   auto* l = new QLabel(text, page);
   l->setObjectName(name);
-  l->setGeometry(x, y, w, h);
   l->setProperty("Tag", 0);
   return l;
 }
 
-QPushButton* MakeButton(QWidget* page, const char* name, const QString& text, int x, int y, int w, int h = 26) {
+QPushButton* MakeButton(QWidget* page, const char* name, const QString& text, int minWidth) {
   auto* b = new QPushButton(text, page);
   b->setObjectName(name);
-  b->setGeometry(x, y, w, h);
   b->setProperty("Tag", 0);
+  b->setMinimumWidth(minWidth);
   return b;
 }
 
-TCSpinEdit* MakeSpin(QWidget* page, const char* name, int lo, int hi, int value, int x, int y, int w = 70) {
+TCSpinEdit* MakeSpin(QWidget* page, const char* name, int lo, int hi, int value) {
   auto* s = new TCSpinEdit(lo, hi, value, page);
   s->setObjectName(name);
-  s->setGeometry(x, y, w, 24);
+  s->setMinimumWidth(kSpinWidth);
+  s->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return s;
+}
+
+QVBoxLayout* Column(std::initializer_list<QWidget*> widgets, int spacing) {
+  auto* c = new QVBoxLayout;
+  c->setSpacing(spacing);
+  for (QWidget* w : widgets) c->addWidget(w);
+  return c;
+}
+
+// Seven lines in the window's font, one line per row.
+void SizeLogForSevenLines(QListWidget* log) {
+  log->ensurePolished();
+  const int row = int(std::ceil(QFontMetricsF(log->font()).height()));
+  log->setStyleSheet(QString("QListWidget::item { height: %1px; padding: 0px; }").arg(row));
+  log->setFixedHeight(kLogLines * row + 2 * log->frameWidth());
+}
+
+// Rows from the top: banner and help buttons, ports and status, files and counters beside the
+// transfer settings and buttons, the log. The right-hand buttons share one column.
+void LayOutTransferPage(TForm1& f, TransferBanner* banner) {
+  auto* grid = new QGridLayout(f.FileSheet);
+  grid->setContentsMargins(8, 4, 8, 8);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(6);
+  enum { kFiles, kCounters, kSettings, kGap, kButtons };
+
+  grid->addWidget(banner, 0, kFiles, 1, kButtons);
+  grid->addLayout(Column({f.HintsButton, f.ShowZezozEriv}, 6), 0, kButtons, Qt::AlignTop);
+
+  auto* ports = new QGridLayout;
+  ports->setHorizontalSpacing(6);
+  ports->setVerticalSpacing(6);
+  ports->setContentsMargins(8, 0, 0, 0);
+  ports->addWidget(f.Label23, 0, 0);
+  ports->addWidget(f.MIDIInComboBox, 0, 1);
+  ports->addWidget(f.Label4, 1, 0);
+  ports->addWidget(f.MIDIOutComboBox, 1, 1);
+  ports->addWidget(f.PortChoice->RescanButton(), 0, 2, 2, 1, Qt::AlignVCenter);
+  ports->addWidget(f.StatusLabel, 2, 1, 1, 2);
+  ports->setColumnStretch(1, 1);
+  grid->addLayout(ports, 1, kFiles, 1, kButtons + 1);
+
+  auto* files = Column({f.OpenSysex, f.StoreSysex, f.SendType}, 6);
+  files->addStretch(1);
+  files->setContentsMargins(8, 0, 0, 0);
+  grid->addLayout(files, 2, kFiles);
+
+  auto* counters = new QGridLayout;
+  counters->setHorizontalSpacing(6);
+  counters->setVerticalSpacing(2);
+  QLabel* rows[][2] = {{f.Label28, f.BytesToSend},
+                       {f.Label27, f.BlocksToSend},
+                       {f.Label24, f.BytesReceived},
+                       {f.Label17, f.BlocksReceived}};
+  for (int r = 0; r < 4; ++r) {
+    const int at = r < 2 ? r : r + 1;  // a gap between sent and received
+    counters->addWidget(rows[r][0], at, 0);
+    counters->addWidget(rows[r][1], at, 1);
+  }
+  counters->setRowMinimumHeight(2, 6);
+  counters->setRowStretch(5, 1);
+  counters->setColumnMinimumWidth(1, 36);
+  grid->addLayout(counters, 2, kCounters);
+
+  auto* speed = new QHBoxLayout;
+  speed->setSpacing(4);
+  speed->addWidget(f.SysexSendSpeed);
+  speed->addWidget(f.Label31);
+  speed->addStretch(1);
+  auto* settings = Column({f.Label29, f.Label30}, 0);
+  settings->addLayout(speed);
+  settings->addSpacing(4);
+  settings->addWidget(f.Label43);
+  settings->addWidget(f.DeviceID);
+  settings->addSpacing(4);
+  settings->addWidget(f.Label44);
+  settings->addWidget(f.PatternNumber);
+  grid->addLayout(settings, 2, kSettings);
+
+  // The progress bar keeps its place while hidden, so that showing it moves nothing.
+  QSizePolicy keep = f.UploadProgress->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  f.UploadProgress->setSizePolicy(keep);
+  auto* transfer = Column({f.SlowSendToKnobrig, f.RequestSysexDump, f.UploadProgress}, 6);
+  transfer->addStretch(1);
+  grid->addLayout(transfer, 2, kButtons);
+  grid->setColumnStretch(kGap, 1);
+
+  grid->setRowStretch(2, 1);
+  grid->addWidget(f.ListBox, 3, kFiles, 1, kButtons + 1);
 }
 
 }  // namespace
@@ -40,72 +143,76 @@ TCSpinEdit* MakeSpin(QWidget* page, const char* name, int lo, int hi, int value,
 void TForm1::BuildTransferPage() {
   QWidget* p = FileSheet;
 
-  TestReleaseLabel = MakeLabel(p, "TestReleaseLabel", "Release : ", 16, 8, 300);
-  CrestURLLabel = MakeLabel(p, "CrestURLLabel", "https://knobrig.invalid/knobrig64e", 16, 22, 300);
+  auto* banner = new TransferBanner(p);
+  TestReleaseLabel = MakeLabel(banner, "TestReleaseLabel", "Release : ");
+  TestReleaseLabel->move(16, 8);
+  CrestURLLabel = MakeLabel(banner, "CrestURLLabel", "https://knobrig.invalid/knobrig64e");
+  CrestURLLabel->move(16, 22);
   CrestURLLabel->setCursor(Qt::PointingHandCursor);
   CrestURLLabel->setStyleSheet("color: navy; text-decoration: underline;");
   OnClick(CrestURLLabel, [this] { CrestURLLabelClick(); });
 
-  HintsButton = MakeButton(p, "HintsButton", "About/Hints ...", 418, 8, 144);
+  HintsButton = MakeButton(p, "HintsButton", "About/Hints ...", kTransferButtonWidth);
   connect(HintsButton, &QPushButton::clicked, this, [this] { HintsButtonClick(); });
-  ShowZezozEriv = MakeButton(p, "ShowZezozEriv", "Virtual Box", 418, 40, 144);
+  ShowZezozEriv = MakeButton(p, "ShowZezozEriv", "Virtual Box", kTransferButtonWidth);
 
-  Label23 = MakeLabel(p, "Label23", "MIDI IN Port:", 16, 86, 100);
+  Label23 = MakeLabel(p, "Label23", "MIDI IN Port:");
   MIDIInComboBox = new QComboBox(p);
   MIDIInComboBox->setObjectName("MIDIInComboBox");
-  MIDIInComboBox->setGeometry(120, 82, 362, 24);
-  Label4 = MakeLabel(p, "Label4", "MIDI OUT Port:", 16, 116, 100);
+  Label4 = MakeLabel(p, "Label4", "MIDI OUT Port:");
   MIDIOutComboBox = new QComboBox(p);
   MIDIOutComboBox->setObjectName("MIDIOutComboBox");
-  MIDIOutComboBox->setGeometry(120, 112, 362, 24);
+  for (QComboBox* list : {MIDIInComboBox, MIDIOutComboBox}) {
+    // Device names are long; the list grows with the window instead of with its longest name.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(24);
+  }
 
-  StatusLabel = MakeLabel(p, "StatusLabel", "", 120, 142, 442, 18);
+  StatusLabel = MakeLabel(p, "StatusLabel", "");
   QFont bold = StatusLabel->font();
   bold.setBold(true);
   StatusLabel->setFont(bold);
 
-  OpenSysex = MakeButton(p, "OpenSysex", "Open Sysex File", 16, 172, 130);
-  StoreSysex = MakeButton(p, "StoreSysex", "Store Sysex File", 16, 204, 130);
+  OpenSysex = MakeButton(p, "OpenSysex", "Open Sysex File", kFileButtonWidth);
+  StoreSysex = MakeButton(p, "StoreSysex", "Store Sysex File", kFileButtonWidth);
   WireSysexFileButtons();
-  SendType = MakeLabel(p, "SendType", "no file loaded", 16, 236, 180);
+  SendType = MakeLabel(p, "SendType", "no file loaded");
 
-  Label28 = MakeLabel(p, "Label28", "Bytes to send:", 160, 172, 100);
-  BytesToSend = MakeLabel(p, "BytesToSend", "0", 262, 172, 50);
-  Label27 = MakeLabel(p, "Label27", "Blocks to send:", 160, 190, 100);
-  BlocksToSend = MakeLabel(p, "BlocksToSend", "0", 262, 190, 50);
-  Label24 = MakeLabel(p, "Label24", "Bytes received: ", 160, 214, 100);
-  BytesReceived = MakeLabel(p, "BytesReceived", "0", 262, 214, 50);
-  Label17 = MakeLabel(p, "Label17", "Blocks received:", 160, 232, 100);
-  BlocksReceived = MakeLabel(p, "BlocksReceived", "0", 262, 232, 50);
+  Label28 = MakeLabel(p, "Label28", "Bytes to send:");
+  BytesToSend = MakeLabel(p, "BytesToSend", "0");
+  Label27 = MakeLabel(p, "Label27", "Blocks to send:");
+  BlocksToSend = MakeLabel(p, "BlocksToSend", "0");
+  Label24 = MakeLabel(p, "Label24", "Bytes received: ");
+  BytesReceived = MakeLabel(p, "BytesReceived", "0");
+  Label17 = MakeLabel(p, "Label17", "Blocks received:");
+  BlocksReceived = MakeLabel(p, "BlocksReceived", "0");
 
-  Label29 = MakeLabel(p, "Label29", "Delay between", 318, 168, 100);
-  Label30 = MakeLabel(p, "Label30", "SysEx Blocks:", 318, 182, 100);
-  SysexSendSpeed = MakeSpin(p, "SysexSendSpeed", 0, 1000, 750, 318, 200, 70);
-  Label31 = MakeLabel(p, "Label31", "ms", 392, 204, 20);
-  Label43 = MakeLabel(p, "Label43", "Device ID:", 318, 232, 80);
-  DeviceID = MakeSpin(p, "DeviceID", 0, 7, 0, 318, 248, 70);
-  Label44 = MakeLabel(p, "Label44", "Bank Number:", 318, 278, 90);
-  PatternNumber = MakeSpin(p, "PatternNumber", 1, 64, 1, 318, 294, 70);
+  Label29 = MakeLabel(p, "Label29", "Delay between");
+  Label30 = MakeLabel(p, "Label30", "SysEx Blocks:");
+  SysexSendSpeed = MakeSpin(p, "SysexSendSpeed", 0, 1000, 750);
+  Label31 = MakeLabel(p, "Label31", "ms");
+  Label43 = MakeLabel(p, "Label43", "Device ID:");
+  DeviceID = MakeSpin(p, "DeviceID", 0, 7, 0);
+  Label44 = MakeLabel(p, "Label44", "Bank Number:");
+  PatternNumber = MakeSpin(p, "PatternNumber", 1, 64, 1);
 
-  SlowSendToKnobrig = MakeButton(p, "SlowSendToKnobrig", "Send Sysex", 418, 172, 144);
+  SlowSendToKnobrig = MakeButton(p, "SlowSendToKnobrig", "Send Sysex", kTransferButtonWidth);
   SlowSendToKnobrig->setEnabled(false);
-  RequestSysexDump = MakeButton(p, "RequestSysexDump", "Request Sysex Dump", 418, 204, 144);
+  RequestSysexDump = MakeButton(p, "RequestSysexDump", "Request Sysex Dump", kTransferButtonWidth);
   RequestSysexDump->setEnabled(false);
 
   ListBox = new QListWidget(p);
   ListBox->setObjectName("ListBox");
-  ListBox->setGeometry(8, 326, 554, 97);
   ListBox->setUniformItemSizes(true);
   ListBox->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   ListBox->setSelectionMode(QAbstractItemView::NoSelection);
-  QFont logFont = ListBox->font();
-  logFont.setPixelSize(11);
-  ListBox->setFont(logFont);
-  ListBox->setStyleSheet("QListWidget::item { height: 13px; padding: 0px; }");
+  SizeLogForSevenLines(ListBox);
   OnClick(ListBox->viewport(), [this] { ListBoxClick(); });
 
   BuildVirtualBoxEntry();
+  banner->SetParts(TestReleaseLabel, CrestURLLabel, TestKnob, TestKnob->Max());
   PortChoice = new PortChooser(*this);
   UploadProgress = new UploadProgressBar(p);
+  LayOutTransferPage(*this, banner);
   ConnectTransferHandlers();
 }

@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "edit_tracking.h"
+#include "edit_history.h"
 #include "module_state.h"
 #include "platform/spin_edit.h"
 #include "transfer/requests.h"
@@ -11,7 +11,7 @@
 void TForm1::SendSysexToKnobrigExecute() {
   if (TransferInProgress()) return;
   if (RecordToDump(BankImage, SendBuffer) != 0 || SendBuffer.blockCount <= 0) return;
-  BankSendStarted();
+  History->SendStarted(BankImage);
   // The blocks come from a copy taken now, whatever replaces the SendBuffer before the last has left.
   Transfer->job.StartUpload(SendBuffer, transfer::BankByte(PatternNumber->value()));
   Transfer->Run(*this);
@@ -20,15 +20,3 @@ void TForm1::SendSysexToKnobrigExecute() {
 void TForm1::SysexHeadTimerTimer() { Transfer->Run(*this); }
 
 int TForm1::FindBlockEnd(bank::SysexBuffer& buffer, int start) { return transfer::FindBlockEnd(buffer, start); }
-
-// Edits made while the blocks go out are not in them: what counts as sent is the bank encoded.
-void TForm1::BankSendStarted() {
-  Edits->sending = BankImage;
-  Edits->sendingValid = true;
-}
-
-void TForm1::BankSendFinished() {
-  if (!Edits->sendingValid) return;
-  Edits->sendingValid = false;
-  MarkBankSaved(Edits->sending);
-}

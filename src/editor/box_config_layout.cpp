@@ -24,7 +24,7 @@ QCheckBox* CaptionLeft(QCheckBox* box) {
 // The grid of one of the page's groups.
 QGridLayout* GroupGrid(QGroupBox* group, int verticalSpacing, int horizontalSpacing) {
   auto* grid = new QGridLayout(group);
-  grid->setContentsMargins(10, 6, 10, 8);
+  grid->setContentsMargins(6, 6, 6, 8);
   grid->setVerticalSpacing(verticalSpacing);
   grid->setHorizontalSpacing(horizontalSpacing);
   return grid;
@@ -36,7 +36,7 @@ void TForm1::BuildBoxConfigPage() {
   using namespace editor;
   QWidget* page = BoxSettingsTabsheet;
   auto* pageLayout = new QVBoxLayout(page);
-  pageLayout->setContentsMargins(8, 6, 8, 6);
+  pageLayout->setContentsMargins(4, 6, 4, 6);
   pageLayout->setSpacing(6);
 
   // Box-wide settings: bank name and merger above, options on the left, numbers on the right.
@@ -93,13 +93,14 @@ void TForm1::BuildBoxConfigPage() {
 
   // DOUT shift-register map: SR #1..4 on the left, #5..8 on the right.
   QGroupBox* map = NewGroup(page, "DOUT Shiftregister Map");
-  auto* mapGrid = GroupGrid(map, 4, 8);
+  auto* mapGrid = GroupGrid(map, 4, 4);
+  mapGrid->setContentsMargins(5, 6, 5, 8);  // the longest functions need all the width there is
   const QStringList functions = ItemTexts(bank::kSroutFunctionList);
   for (int j = 1; j <= bank::kSroutCount; ++j) {
     const QByteArray name = "SROUT_Map_" + QByteArray::number(j);
     TComboBox* list = NewEditableList(map, name.constData(), functions);
     list->setMaxVisibleItems(bank::kSroutFunctionList.count());
-    list->setMinimumContentsLength(26);
+    FitToItems(list);
     SROUT_Map[j - 1] = list;
     const int row = (j - 1) % 4;
     const int col = (j - 1) / 4 * 3;
@@ -107,7 +108,7 @@ void TForm1::BuildBoxConfigPage() {
     mapGrid->addWidget(list, row, col + 1);
     OnChange(list, [this, j] { SROUT_MapChange(j); });
   }
-  mapGrid->setColumnMinimumWidth(2, 8);
+  mapGrid->setColumnMinimumWidth(2, 4);
   pageLayout->addWidget(map);
   pageLayout->addStretch(1);
 

@@ -46,6 +46,7 @@ void TForm1::BuildButtonPage() {
   AddOptionRows(grid, {{NewCaption(props, "Mode :", ButtMode), ButtMode}});
 
   ButtPresetName = NewEditableList(props, "ButtPresetName", {});
+  ButtPresetName->PickNamedItemOnEnter();
   LearnButt = NewCheck(props, "LearnButt", "Learn Button");
   AddPresetRows(grid, NewCaption(props, "Preset :", ButtPresetName), ButtPresetName, {LearnButt});
   pageLayout->addWidget(props);

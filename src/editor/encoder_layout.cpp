@@ -59,6 +59,7 @@ void TForm1::BuildEncoderPage() {
                        {NewCaption(props, "Led Ring :", LedMode), LedMode}});
 
   PotPresetName = NewEditableList(props, "PotPresetName", {});
+  PotPresetName->PickNamedItemOnEnter();
   LearnPot = NewCheck(props, "LearnPot", "Learn Enc");
   vMotPots = NewCheck(props, "vMotPots", "Virtual Motorized Encs");
   PresetCopiesNameCheckBox = NewCheck(props, "PresetCopiesNameCheckBox", "Get Label From Preset");

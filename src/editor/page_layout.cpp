@@ -20,7 +20,7 @@ enum { kCaption = 0, kField = 1, kHex = 2, kGap = 3, kOptionCaption = 4, kOption
 
 QVBoxLayout* NewPageLayout(QWidget* page) {
   auto* l = new QVBoxLayout(page);
-  l->setContentsMargins(10, 8, 10, 8);
+  l->setContentsMargins(8, 8, 8, 8);
   l->setSpacing(8);
   return l;
 }

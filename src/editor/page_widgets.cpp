@@ -4,6 +4,9 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 #include "platform/combo_box.h"
 #include "platform/spin_edit.h"
@@ -48,6 +51,21 @@ TComboBox* NewEditableList(QWidget* parent, const char* name, const QStringList&
   auto* c = Named(new TComboBox(parent, true), name);
   c->addItems(items);
   return c;
+}
+
+void FitToItems(TComboBox* list) {
+  int text = 0;
+  const QFontMetrics fm(list->font());
+  for (int i = 0; i < list->count(); ++i) text = std::max(text, fm.horizontalAdvance(list->itemText(i).trimmed()));
+  // The frame and the arrow: the whole list less its text field, for a list of any width.
+  QStyleOptionComboBox opt;
+  opt.initFrom(list);
+  opt.editable = list->isEditable();
+  opt.rect = QRect(0, 0, 400, list->sizeHint().height());
+  const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, list);
+  constexpr int kTextMargins = 2 * 2 + 2;  // the text field's own, and a pixel of air each side
+  list->setMinimumContentsLength(0);
+  list->setMinimumWidth(text + opt.rect.width() - field.width() + kTextMargins);
 }
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength, const QString& text) {

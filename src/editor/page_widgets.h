@@ -19,6 +19,8 @@ TCSpinEdit* NewSpin(QWidget* parent, const char* name, int minValue, int maxValu
 TCSpinEdit* NewSpin(QWidget* parent, const char* name, bank::Range range, int value);
 TComboBox* NewList(QWidget* parent, const char* name, const QStringList& items);
 TComboBox* NewEditableList(QWidget* parent, const char* name, const QStringList& items);
+// At its narrowest, the list still shows its longest item whole, and needs no more room for it.
+void FitToItems(TComboBox* list);
 QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength, const QString& text);
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text);

@@ -19,6 +19,16 @@ TComboBox::TComboBox(QWidget* parent, bool editableText) : QComboBox(parent) {
 
 void TComboBox::SetItemIndex(int index) { setCurrentIndex(index >= 0 && index < count() ? index : -1); }
 
+void TComboBox::PickNamedItemOnEnter() {
+  if (!isEditable()) return;
+  connect(lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    const int index = findText(lineEdit()->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) return;
+    setCurrentIndex(index);
+    emit Change();
+  });
+}
+
 void TComboBox::TextTyped(const QString& text) {
   if (currentIndex() != -1) {
     // Dropping the selection would also clear the text; keep what the user typed, and where.

@@ -11,6 +11,9 @@ class TComboBox : public QComboBox {
 
   int ItemIndex() const { return currentIndex(); }
   void SetItemIndex(int index);  // runs no handler
+  // Enter on typed text that names an item exactly picks that item, as a pick from the list would
+  // (for lists of names, such as presets, where typing the name is the quick way to choose).
+  void PickNamedItemOnEnter();
 
  signals:
   void Change();

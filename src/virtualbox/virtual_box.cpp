@@ -22,7 +22,7 @@ int GeneratedKnobCount(int knobCount) { return std::clamp(knobCount, 0, emulatio
 
 void TForm1::BuildVirtualBoxEntry() {
   connect(ShowZezozEriv, &QPushButton::clicked, this, [this] { ShowZezozErivClick(); });
-  TestKnob = new TKnob(FileSheet);
+  TestKnob = new TKnob(TestReleaseLabel->parentWidget());  // beside the two lines it moves
   TestKnob->setObjectName("TestKnob");
   TestKnob->setGeometry(24, 40, 33, 33);
   TestKnob->SetMax(65);
@@ -49,6 +49,10 @@ void TForm1::ShowZezozErivClick() {
 
 void TForm1::HideVirtualBox() {
   if (ZezozEriv) ZezozEriv->hide();
+}
+
+void TForm1::RefreshShownKnobs() {
+  if (ZezozEriv && ZezozEriv->isVisible()) RefreshKnobsFromBank();
 }
 
 void TForm1::RebuildVirtualBox() {

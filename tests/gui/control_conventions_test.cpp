@@ -96,8 +96,6 @@ class ControlConventionsTest : public QObject {
     QTest::newRow("speed: Slow, Tab") << "EncSpeed" << "Slow" << int(Qt::Key_Tab) << 2;
     QTest::newRow("SR 1: reserved, Enter") << "SROUT_Map_1" << "reserved" << int(Qt::Key_Return) << 11;
     QTest::newRow("SR 8: bank number, Tab") << "SROUT_Map_8" << "Bank Number (1 of 8)" << int(Qt::Key_Tab) << 10;
-    QTest::newRow("encoder preset, Enter") << "PotPresetName" << "CC 10: Pan" << int(Qt::Key_Return) << 1;
-    QTest::newRow("button preset, Enter") << "ButtPresetName" << "Program 6" << int(Qt::Key_Return) << 2;
   }
   void typedItemTextSelectsNothing() {
     QFETCH(QString, list);

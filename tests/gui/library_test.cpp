@@ -16,6 +16,7 @@
 
 #include "app/bank_compare.h"
 #include "app/bank_library.h"
+#include "app/edit_history.h"
 #include "app/module_state.h"
 #include "bank/bank_diff.h"
 #include "bank/default_bank.h"
@@ -161,7 +162,7 @@ class LibraryTest : public QObject {
     f.Library->SetFolder(dir.path());
     f.PageControl1->setCurrentWidget(f.Library->Page);
     EditBankName(f, "Mine");
-    QVERIFY(f.BankModified());
+    QVERIFY(f.History->Modified());
 
     auto doubleClick = [&] {
       QTreeWidget* list = List(f);
@@ -303,7 +304,7 @@ class LibraryTest : public QObject {
     f.PageControl1->setCurrentWidget(f.FileSheet);
     click("Bank name:");
     QCOMPARE(f.PageControl1->currentWidget(), f.BoxSettingsTabsheet);
-    QVERIFY(!f.BankModified());  // looking changes nothing
+    QVERIFY(!f.History->Modified());  // looking changes nothing
 
     // The shown bank itself, from a library entry: nothing to list.
     const QString same = WriteBank(dir.filePath("01 - Same.syx"), f.BankAsShown());

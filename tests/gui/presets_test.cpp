@@ -174,11 +174,8 @@ class PresetsTest : public QObject {
     QCOMPARE(p.f.PotLabel->text(), QString("CC #  5"));
     TypeIntoList(p.f.ButtPresetName, "Note");
     QCOMPARE(p.ButtImage(3)[1], 0x1B);
-    // Enter on a typed name that is a preset's selects nothing either; a pick does.
+    // Enter on a typed name that is a preset's picks that preset, as a pick from the list does.
     QTest::keyClick(p.f.PotPresetName->lineEdit(), Qt::Key_Return);
-    QCOMPARE(p.f.PotPresetName->ItemIndex(), -1);
-    QCOMPARE(p.PotImage(5), kEncoder5);
-    p.Pick(p.f.PotPresetName, "CC 7: Volume");
     QCOMPARE(p.PotImage(5), QList<int>({0xB0, 7, 0, 127}));
   }
 

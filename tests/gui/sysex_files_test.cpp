@@ -285,6 +285,8 @@ class SysexFilesTest : public QObject {
     QVERIFY(seen);
   }
 
+  // One edit: the file holds the bank as the editor shows it, the image and the virtual box's
+  // knob count stay as they were.
   void storeKeepsEditsAndRoundTrips() {
     QTemporaryDir dir;
     const QString path = dir.filePath("edited.syx");
@@ -296,12 +298,17 @@ class SysexFilesTest : public QObject {
       TypeInto(f.PotByte1, "77");
       f.BankNameEdit->selectAll();
       QTest::keyClicks(f.BankNameEdit, "Edited Bank");
-      QTest::mouseClick(f.AutoSnapshot, Qt::LeftButton);  // reaches the image only when saved
+      QTest::mouseClick(f.AutoSnapshot, Qt::LeftButton);  // a box-wide option: in the image only once sent
+      const bank::BankImage image = BankImage;
       AnswerFileDialogs(f, path, 1);
       QTest::mouseClick(f.StoreSysex, Qt::LeftButton);
       QCOMPARE(LogLines(f).last(), "'" + path + "' saved.");
-      edited = BankImage;
+      edited = f.BankAsShown();
       QCOMPARE(ReadFileBytes(path), Encoded(edited));
+      QCOMPARE(BankImage, image);
+      QCOMPARE(f.KnobCount, 16);
+      QCOMPARE(f.BytesToSend->text(), QString("4240"));
+      QCOMPARE(f.BlocksToSend->text(), QString("16"));
     }
     QCOMPARE(edited.encoder(3, bank::kEncByte1), 77);
     QCOMPARE(edited.bankName(), std::string("Edited Bank"));
@@ -316,19 +323,61 @@ class SysexFilesTest : public QObject {
     QVERIFY(!f.AutoSnapshot->isChecked());
   }
 
-  void singleBlockFileIsStoredNumbered() {
+  // Without edits the store writes the dump as it came, byte for byte, as often as it is stored.
+  void plainStoreKeepsTheFile_data() {
+    QTest::addColumn<QString>("opened");  // empty: the built-in bank of the start
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("blocks");
+    QTest::newRow("built-in bank") << QString() << 1 << "16";
+    QTest::newRow("single block") << Data("valid/single-block-file-bank.syx") << 1 << "1";
+    QTest::newRow("device ID 5") << Data("valid/device-id-5.syx") << 1 << "16";
+    QTest::newRow("other device's sysex first") << Data("valid/foreign-sysex-first.syx") << 1 << "16";
+    QTest::newRow("bits no field shows") << Data("valid/unshown-bits.syx") << 1 << "16";
+    QTest::newRow("single block, any file") << Data("valid/single-block-file-bank.syx") << 3 << "1";
+  }
+
+  void plainStoreKeepsTheFile() {
+    QFETCH(QString, opened);
+    QFETCH(int, filter);
+    QFETCH(QString, blocks);
+    const QByteArray original = ReadFileBytes(opened.isEmpty() ? QStringLiteral(KNOBRIG_SOURCE_DIR "/src/app/resources/KR64ESYSEXFILE") : opened);
+    QVERIFY(!original.isEmpty());
     QTemporaryDir dir;
-    const QString path = dir.filePath("again.syx");
+    TestWindows w;
+    TForm1& f = *w.form;
+    if (!opened.isEmpty()) {
+      AnswerFileDialogs(f, opened);
+      f.OpenSysexClick();
+    }
+    for (const QString name : {"first.syx", "second.syx"}) {
+      AnswerFileDialogs(f, dir.filePath(name), filter);
+      f.StoreSysexClick();
+      QCOMPARE(LogLines(f).last(), "'" + dir.filePath(name) + "' saved.");
+      QCOMPARE(ReadFileBytes(dir.filePath(name)), original);
+    }
+    QCOMPARE(f.BytesToSend->text(), QString::number(original.size()));
+    QCOMPARE(f.BlocksToSend->text(), blocks);
+    QCOMPARE(f.KnobCount, 16);
+    QVERIFY(!f.isWindowModified());
+  }
+
+  // An unedited bank whose dump is no longer in the send buffer (an upload that stopped half-way
+  // left its own encode there) is encoded again, so the file holds the bank shown.
+  void plainStoreAfterAStoppedUploadHoldsTheShownBank() {
+    QTemporaryDir dir;
     TestWindows w;
     TForm1& f = *w.form;
     AnswerFileDialogs(f, Data("valid/single-block-file-bank.syx"));
     f.OpenSysexClick();
-    QCOMPARE(f.BlocksToSend->text(), QString("1"));
-    AnswerFileDialogs(f, path, 1);
+    const bank::BankImage shown = f.BankAsShown();
+    bank::BankImage other = shown;
+    other.setBankName("Left Behind");
+    const QByteArray leftBehind = Encoded(other);
+    std::copy(leftBehind.begin(), leftBehind.end(), SendBuffer.data.begin());
+    SendBuffer.byteCount = static_cast<int>(leftBehind.size());
+    AnswerFileDialogs(f, dir.filePath("bank.syx"), 1);
     f.StoreSysexClick();
-    QCOMPARE(ReadFileBytes(path), ReadFileBytes(Data("valid/numbered-file-bank.syx")));
-    QCOMPARE(f.BytesToSend->text(), QString("4240"));
-    QCOMPARE(f.BlocksToSend->text(), QString("16"));
+    QCOMPARE(ReadFileBytes(dir.filePath("bank.syx")), Encoded(shown));
   }
 
   void filterAloneChoosesTheFormat_data() {

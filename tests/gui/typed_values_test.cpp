@@ -26,6 +26,8 @@ QWidget* PageOf(TForm1& f, QWidget* field) {
 }
 
 // What the bank, or the page, holds for the field's entry (encoder 4, button 3).
+QToolButton* ToolButton(TForm1& f, const char* name) { return f.findChild<QToolButton*>(name); }
+
 QString Held(TForm1& f, const QString& field, const bank::BankImage& image) {
   if (field == "PotByte1") return QString::number(image.encoder(4, bank::kEncByte1));
   if (field == "PotLabel") return QString::fromStdString(image.labelText(4));
@@ -110,7 +112,7 @@ class TypedValuesTest : public QObject {
       f.PotMin->selectAll();
       QTest::keyClicks(f.PotMin, "10");
       QTest::keyClick(f.PotMin, Qt::Key_Return);
-      QTRY_VERIFY(f.UndoButton->isEnabled());
+      QTRY_VERIFY(ToolButton(f, "UndoButton")->isEnabled());
     }
     const QString before = Held(f, field, BankImage);
     edit->setFocus();
@@ -143,11 +145,11 @@ class TypedValuesTest : public QObject {
     } else if (follower == "store" || follower == "export") {
       QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     } else if (follower == "undo") {
-      QTest::mouseClick(f.UndoButton, Qt::LeftButton);
+      QTest::mouseClick(ToolButton(f, "UndoButton"), Qt::LeftButton);
       QCOMPARE(Held(f, field, BankImage), before);  // the typed value was the last step
       QCOMPARE(f.PotMin->value(), 10);
-      QTRY_VERIFY(f.RedoButton->isEnabled());
-      QTest::mouseClick(f.RedoButton, Qt::LeftButton);
+      QTRY_VERIFY(ToolButton(f, "RedoButton")->isEnabled());
+      QTest::mouseClick(ToolButton(f, "RedoButton"), Qt::LeftButton);
     } else if (follower == "open") {
       QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
     } else if (follower == "close") {

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "app/edit_history.h"
 #include "app/module_state.h"
 #include "platform/combo_box.h"
 #include "platform/knob.h"
@@ -20,10 +21,14 @@ QString Data(const QString& relative) { return QStringLiteral(KNOBRIG_TEST_DATA 
 
 void Settle() { QCoreApplication::processEvents(); }
 
+QAction* UndoAction(TForm1& f) { return f.findChild<QAction*>("UndoBankEdit"); }
+QAction* RedoAction(TForm1& f) { return f.findChild<QAction*>("RedoBankEdit"); }
+QToolButton* ToolButton(TForm1& f, const char* name) { return f.findChild<QToolButton*>(name); }
+
 int UndoSteps(TForm1& f) {
   int n = 0;
-  while (f.UndoBankEdit->isEnabled()) {
-    f.UndoBankEditExecute();
+  while (UndoAction(f)->isEnabled()) {
+    f.History->Undo();
     ++n;
   }
   return n;
@@ -85,7 +90,7 @@ class UndoRedoTest : public QObject {
       TForm1& f = *w.form;
       c.select(f);
       Settle();
-      QVERIFY2(!f.UndoBankEdit->isEnabled(), c.name);
+      QVERIFY2(!UndoAction(f)->isEnabled(), c.name);
       const bank::BankImage before = f.BankAsShown();
       const QString shownBefore = c.shown(f);
       c.edit(f);
@@ -94,15 +99,15 @@ class UndoRedoTest : public QObject {
       const QString shownAfter = c.shown(f);
       QVERIFY2(after != before && shownAfter != shownBefore, c.name);
 
-      QVERIFY2(f.UndoBankEdit->isEnabled() && !f.RedoBankEdit->isEnabled(), c.name);
-      f.UndoBankEditExecute();
+      QVERIFY2(UndoAction(f)->isEnabled() && !RedoAction(f)->isEnabled(), c.name);
+      f.History->Undo();
       QVERIFY2(f.BankAsShown() == before, c.name);
       QCOMPARE(c.shown(f), shownBefore);
-      QVERIFY2(!f.UndoBankEdit->isEnabled() && f.RedoBankEdit->isEnabled(), c.name);
-      f.RedoBankEditExecute();
+      QVERIFY2(!UndoAction(f)->isEnabled() && RedoAction(f)->isEnabled(), c.name);
+      f.History->Redo();
       QVERIFY2(f.BankAsShown() == after, c.name);
       QCOMPARE(c.shown(f), shownAfter);
-      QVERIFY2(!f.RedoBankEdit->isEnabled(), c.name);
+      QVERIFY2(!RedoAction(f)->isEnabled(), c.name);
     }
   }
 
@@ -141,12 +146,12 @@ class UndoRedoTest : public QObject {
     QTest::keyClicks(f.BankNameEdit, "Z");
     Settle();
     QCOMPARE(f.BankNameEdit->text(), QString("Sample BankXYZ"));
-    f.UndoBankEditExecute();
+    f.History->Undo();
     QCOMPARE(f.BankNameEdit->text(), QString("Sample BankXY"));
-    f.UndoBankEditExecute();
+    f.History->Undo();
     QCOMPARE(f.BankNameEdit->text(), QString("Sample Bank"));
     QCOMPARE(QString::fromStdString(BankImage.bankName()), QString("Sample Bank"));
-    QVERIFY(!f.UndoBankEdit->isEnabled());
+    QVERIFY(!UndoAction(f)->isEnabled());
   }
 
   // Ctrl+Z belongs to a text field while it has the focus; elsewhere it undoes the bank.
@@ -180,10 +185,10 @@ class UndoRedoTest : public QObject {
     QCOMPARE(f.EncSpeed->currentText(), QString("Normal"));
 
     // The buttons beside the tabs do the same.
-    QCOMPARE(f.UndoButton->defaultAction(), f.UndoBankEdit);
-    QTest::mouseClick(f.RedoButton, Qt::LeftButton);
+    QCOMPARE(ToolButton(f, "UndoButton")->defaultAction(), UndoAction(f));
+    QTest::mouseClick(ToolButton(f, "RedoButton"), Qt::LeftButton);
     QCOMPARE(f.EncSpeed->currentText(), QString("Slow"));
-    QTest::mouseClick(f.UndoButton, Qt::LeftButton);
+    QTest::mouseClick(ToolButton(f, "UndoButton"), Qt::LeftButton);
     QCOMPARE(f.EncSpeed->currentText(), QString("Normal"));
   }
 
@@ -209,16 +214,16 @@ class UndoRedoTest : public QObject {
     f.ReadSysexFile(Data("valid/numbered-file-bank.syx"));
     Settle();
     QCOMPARE(f.BankNameEdit->text(), QString("File Bank"));
-    QVERIFY(!f.BankModified());
+    QVERIFY(!f.History->Modified());
 
-    f.UndoBankEditExecute();
+    f.History->Undo();
     QCOMPARE(f.BankNameEdit->text(), QString("Sample Bank"));
     QCOMPARE(f.PotByte1->value(), 99);
     QCOMPARE(BankImage.encoder(5, bank::kEncByte1), 99);
-    QVERIFY(f.BankModified());  // it is not the bank last taken over
-    f.RedoBankEditExecute();
+    QVERIFY(f.History->Modified());  // it is not the bank last taken over
+    f.History->Redo();
     QCOMPARE(f.BankNameEdit->text(), QString("File Bank"));
-    QVERIFY(!f.BankModified());
+    QVERIFY(!f.History->Modified());
     QCOMPARE(UndoSteps(f), 2);
   }
 
@@ -236,12 +241,12 @@ class UndoRedoTest : public QObject {
     QCOMPARE(BankImage.encoder(5, bank::kEncByte1), 10);
     QCOMPARE(f.PotLabel->text(), QString("Pan"));
 
-    f.UndoBankEditExecute();
+    f.History->Undo();
     QVERIFY(f.BankAsShown() == before);
     QCOMPARE(f.PotLabel->text(), QString("CC #  5"));
     QCOMPARE(f.PotByte1->value(), 5);
-    QVERIFY(!f.UndoBankEdit->isEnabled());
-    f.RedoBankEditExecute();
+    QVERIFY(!UndoAction(f)->isEnabled());
+    f.History->Redo();
     QCOMPARE(f.PotLabel->text(), QString("Pan"));
     QCOMPARE(f.PotPresetName->currentText(), QString("CC 10: Pan"));
   }
@@ -258,13 +263,13 @@ class UndoRedoTest : public QObject {
     f.MidiIn1Short(0x92, 0x30, 0x7F);
     Settle();
     QCOMPARE(BankImage.encoder(5, bank::kEncByte0), 0x12);
-    f.UndoBankEditExecute();
+    f.History->Undo();
     QCOMPARE(f.PotByte0->value(), 0xB1);
     QCOMPARE(f.PotByte1->value(), 7);
-    f.UndoBankEditExecute();
+    f.History->Undo();
     QCOMPARE(BankImage.encoder(5, bank::kEncByte0), 0x30);
     QCOMPARE(BankImage.encoder(5, bank::kEncByte1), 5);
-    QVERIFY(!f.UndoBankEdit->isEnabled());
+    QVERIFY(!UndoAction(f)->isEnabled());
   }
 
   // The knobs stand where they were turned; undo takes back edits, not knob turns, and the
@@ -278,7 +283,7 @@ class UndoRedoTest : public QObject {
     QCOMPARE(f.Knobs[0]->Min(), 10);
     f.Knobs[3]->SetPosition(77);
     Settle();
-    f.UndoBankEditExecute();
+    f.History->Undo();
     QCOMPARE(f.Knobs[0]->Min(), 0);
     QCOMPARE(BankImage.encoder(0, bank::kEncMin), 0);
     QCOMPARE(BankImage.encoderValue(3), 77);

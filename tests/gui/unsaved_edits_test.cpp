@@ -1,4 +1,5 @@
 // Edits are never dropped silently: the title mark, and the question before closing or opening.
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -7,6 +8,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "app/edit_history.h"
 #include "app/module_state.h"
 #include "bank/dump_codec.h"
 #include "platform/knob.h"
@@ -21,6 +23,8 @@ Q_DECLARE_METATYPE(TForm1::UnsavedAnswer)
 namespace {
 
 QString Data(const QString& relative) { return QStringLiteral(KNOBRIG_TEST_DATA "/") + relative; }
+
+QAction* UndoAction(TForm1& f) { return f.findChild<QAction*>("UndoBankEdit"); }
 
 // Encoder 0's label, as a user types it.
 void EditLabel(TForm1& f, const QString& text) {
@@ -60,24 +64,24 @@ class UnsavedEditsTest : public QObject {
     TestWindows w;
     TForm1& f = *w.form;
     f.show();
-    QVERIFY(!f.BankModified());
+    QVERIFY(!f.History->Modified());
     const QString title = ShownTitle(f);
     QVERIFY(!title.endsWith('*'));
 
     EditLabel(f, "Cutoff");
-    QVERIFY(f.BankModified());
+    QVERIFY(f.History->Modified());
     QCOMPARE(ShownTitle(f), title + "*");
     QTRY_COMPARE(f.windowHandle()->title(), title + "*");  // what the desktop gets
 
-    f.UndoBankEditExecute();
-    QVERIFY(!f.BankModified());
+    f.History->Undo();
+    QVERIFY(!f.History->Modified());
     QCOMPARE(ShownTitle(f), title);
 
-    f.RedoBankEditExecute();
-    QVERIFY(f.BankModified());
+    f.History->Redo();
+    QVERIFY(f.History->Modified());
     AnswerFileDialogs(f, dir.filePath("a.syx"));
     f.StoreSysexClick();
-    QVERIFY(!f.BankModified());
+    QVERIFY(!f.History->Modified());
     QCOMPARE(ShownTitle(f), title);
   }
 
@@ -88,11 +92,11 @@ class UnsavedEditsTest : public QObject {
     const bool was = f.AutoSnapshot->isChecked();
     QTest::mouseClick(f.AutoSnapshot, Qt::LeftButton);
     QCoreApplication::processEvents();
-    QVERIFY(f.BankModified());
+    QVERIFY(f.History->Modified());
     QTest::mouseClick(f.AutoSnapshot, Qt::LeftButton);
     QCoreApplication::processEvents();
     QCOMPARE(f.AutoSnapshot->isChecked(), was);
-    QVERIFY(!f.BankModified());
+    QVERIFY(!f.History->Modified());
   }
 
   // The virtual box's knobs play the bank; where they stand is no edit to ask about.
@@ -103,8 +107,8 @@ class UnsavedEditsTest : public QObject {
     f.Knobs[3]->SetPosition(99);
     QCOMPARE(BankImage.encoderValue(3), 99);
     QCoreApplication::processEvents();
-    QVERIFY(!f.BankModified());
-    QVERIFY(!f.UndoBankEdit->isEnabled());
+    QVERIFY(!f.History->Modified());
+    QVERIFY(!UndoAction(f)->isEnabled());
   }
 
   void closeAsksFirst_data() {
@@ -133,7 +137,7 @@ class UnsavedEditsTest : public QObject {
     QCOMPARE(f.isVisible(), !closes);
     QCOMPARE(QFile::exists(file), stored);
     QCOMPARE(QString::fromStdString(BankImage.labelText(0)), QString("Resonance"));
-    QCOMPARE(f.BankModified(), !stored);
+    QCOMPARE(f.History->Modified(), !stored);
     if (stored) QCOMPARE(QString::fromStdString(DecodedFile(file).labelText(0)), QString("Resonance"));
   }
 
@@ -146,7 +150,7 @@ class UnsavedEditsTest : public QObject {
     f.FileDialogHook = [](TForm1::FileDialogState&) { return false; };  // the save dialog is cancelled
     QVERIFY(!f.close());
     QVERIFY(f.isVisible());
-    QVERIFY(f.BankModified());
+    QVERIFY(f.History->Modified());
   }
 
   void closeWithoutEditsAsksNothing() {
@@ -194,7 +198,7 @@ class UnsavedEditsTest : public QObject {
     QCOMPARE(QFile::exists(kept), stored);
     QCOMPARE(dialogs.contains("SysexOpenDialog"), opened);
     if (stored) QCOMPARE(QString::fromStdString(DecodedFile(kept).labelText(0)), QString("Mine"));
-    QCOMPARE(f.BankModified(), edited && !opened);  // a bank just opened has nothing unsaved
+    QCOMPARE(f.History->Modified(), edited && !opened);  // a bank just opened has nothing unsaved
     QCOMPARE(ShownTitle(f).endsWith('*'), edited && !opened);
   }
 

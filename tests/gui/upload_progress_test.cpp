@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QtTest>
 
+#include "app/edit_history.h"
 #include "app/module_state.h"
 #include "app/upload_progress.h"
 #include "platform/spin_edit.h"
@@ -54,10 +55,10 @@ class UploadProgressTest : public QObject {
     f.show();
     f.PotLabel->setText("Sent");
     QCoreApplication::processEvents();
-    QVERIFY(f.BankModified());
+    QVERIFY(f.History->Modified());
     f.SysexSendSpeed->setValue(20);
     f.SendSysexToKnobrig->trigger();
-    QVERIFY(f.BankModified());  // not yet: nothing has left
+    QVERIFY(f.History->Modified());  // not yet: nothing has left
     clock.Advance(1000 + 3 * 20);
     QCOMPARE(f.UploadProgress->value(), 3);
     if (editWhileSending) {
@@ -66,7 +67,7 @@ class UploadProgressTest : public QObject {
     }
     clock.Advance(13 * 20);
     QVERIFY(!f.TransferInProgress());
-    QCOMPARE(f.BankModified(), editWhileSending);
+    QCOMPARE(f.History->Modified(), editWhileSending);
   }
 };
 

@@ -47,8 +47,18 @@ std::vector<Fixture> Fixtures() {
   // An identity request of another device first: byte 4 of the file is not the box's type.
   std::string foreign("\xF0\x7E\x7F\x06\x01\xF7", 6);
   foreign.append(numbered);
+  // As a box with device ID 5 sends it: the ID in every block's command byte.
+  std::string deviceId5 = numbered;
+  for (int b = 0; b < 16; ++b) deviceId5[265 * b + 5] = static_cast<char>(deviceId5[265 * b + 5] | 0x50);
+  // Bits that no editor field shows: 0x692 bit 1, 0x695 bit 6, the bits above the 0x6B7 nibble.
+  bank::BankImage unshown = FileBank();
+  unshown.at(bank::kMergerTouchFlags) |= 0x02;
+  unshown.at(bank::kSnapshotFlags) |= 0x40;
+  unshown.at(bank::kTouchsensorSensitivityAt + 1) |= 0x70;
   std::vector<Fixture> fixtures;
   fixtures.push_back({"valid/numbered-file-bank.syx", numbered});
+  fixtures.push_back({"valid/device-id-5.syx", deviceId5});
+  fixtures.push_back({"valid/unshown-bits.syx", Numbered(unshown)});
   fixtures.push_back({"valid/single-block-file-bank.syx", SingleBlock(FileBank())});
   fixtures.push_back({"valid/foreign-sysex-first.syx", foreign});
   fixtures.push_back({"invalid/bad-checksum-block7.syx", badChecksum});

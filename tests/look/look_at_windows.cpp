@@ -1,0 +1,62 @@
+// Shows the editor as a desktop with other settings would: a font size, a dark palette, one page
+// or the virtual box. For looking at the windows under a virtual display.
+//   look_at_windows [--point-size N] [--dark] [--page N] [--virtual-box] [--knobs 64]
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QTabWidget>
+
+#include "support/test_windows.h"
+
+namespace {
+
+QPalette DarkPalette() {
+  QPalette p;
+  const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230), disabled(127, 127, 127);
+  p.setColor(QPalette::Window, window);
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::AlternateBase, window);
+  p.setColor(QPalette::ToolTipBase, base);
+  p.setColor(QPalette::ToolTipText, text);
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::Button, window);
+  p.setColor(QPalette::ButtonText, text);
+  p.setColor(QPalette::BrightText, Qt::red);
+  p.setColor(QPalette::Link, QColor(42, 130, 218));
+  p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  p.setColor(QPalette::HighlightedText, base);
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, disabled);
+  return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  StayOffJack();
+  const QStringList args = app.arguments();
+  auto value = [&args](const QString& option, int fallback) {
+    const int at = args.indexOf(option);
+    return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
+  };
+  if (const int pt = value("--point-size", 0); pt > 0) {
+    QFont f = QApplication::font();
+    f.setPointSize(pt);
+    QApplication::setFont(f);
+  }
+  if (args.contains("--dark")) {
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setPalette(DarkPalette());
+  }
+  TestWindows w;
+  TForm1& f = *w.form;
+  f.show();
+  if (const int page = value("--page", -1); page >= 0) f.PageControl1->setCurrentIndex(page);
+  if (args.contains("--virtual-box")) {
+    f.KnobCount = value("--knobs", 16);
+    f.ShowZezozErivClick();
+  }
+  return app.exec();
+}
