@@ -10,7 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class MessageLogView;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -19,6 +19,7 @@ class TCSpinEdit;
 class TComboBox;
 class EditHistory;
 class MidiPortFactory;
+class Prompts;
 class TMidiIn;
 class TMidiOut;
 class TZezozEriv;
@@ -91,7 +92,7 @@ class TForm1 : public QWidget {
   TCSpinEdit* DeviceID = nullptr;
   QLabel* Label44 = nullptr;
   TCSpinEdit* PatternNumber = nullptr;
-  QListWidget* ListBox = nullptr;
+  MessageLogView* ListBox = nullptr;
 
   QTimer* WaitTimer = nullptr;
   QTimer* SysexHeadTimer = nullptr;
@@ -117,6 +118,9 @@ class TForm1 : public QWidget {
   void SetSaveDialogFolder(const QString& folder);
   QString OpenDialogFolder() const;
   void SetOpenDialogFolder(const QString& folder);
+  // Where both dialogs start without a stored folder: the program's folder, or the user's
+  // documents when the program's folder cannot take files (an installed program's /usr/bin).
+  static QString DefaultDialogFolder(const QString& programFolder);
 
   // ---- SysEx files and text export (app/sysex_files.cpp, app/file_dialogs.cpp, app/output_file.cpp,
   //      app/export_ini_file.cpp) ----
@@ -136,11 +140,12 @@ class TForm1 : public QWidget {
   FileDialogState SysexSaveDialog{"SysexSaveDialog", true, "Save SysEx File To ...",
                                   "SysEx file|*.syx|banktool .ini file|*.ini|Any File|*.*", 1, "syx", {},
                                   "custom.syx"};
-  // Replace these to answer the dialogs and the "File Error" box without a window (tests).
-  std::function<bool(FileDialogState&)> FileDialogHook;
-  std::function<void()> FileErrorBoxHook;
   bool RunFileDialog(FileDialogState& dialog);  // true when the user chose a file
   void ShowFileErrorBox();
+  // What the window asks the user in dialogs (app/prompts.h): the desktop's dialogs unless
+  // replaced (tests answer from a script); null puts the desktop's back.
+  void UsePrompts(std::shared_ptr<Prompts> prompts);
+  Prompts& UserPrompts();
   void WireSysexFileButtons();
   void OpenSysexClick();
   // What "Open Sysex File" does with the chosen file; also the file given at start.
@@ -148,7 +153,8 @@ class TForm1 : public QWidget {
   void StoreSysexClick();
   void ReadSysexFile(const QString& fileName);
   bool WriteSysexFile(const QString& fileName);  // true when the file was written
-  void ExportIniFile(const QString& fileName);
+  void RememberSaveFolder(const QString& fileName);
+  bool ExportIniFile(const QString& fileName);  // true when the file was written
   // Replaces a file as a whole or not at all; `content` runs once the file is open. A failure is
   // reported on standard error and in the log; returns true when the file was written.
   bool WriteOutputFile(const QString& fileName, const std::function<std::string()>& content);
@@ -379,14 +385,14 @@ class TForm1 : public QWidget {
   std::unique_ptr<EditHistory> History;
   void ShowTitle(const QString& text);    // the window title, with room for the unsaved mark
   enum class UnsavedAnswer { Store, Discard, Cancel };
-  // Replace this to answer the unsaved-edits question without a window (tests).
-  std::function<UnsavedAnswer(const QString& question)> UnsavedEditsHook;
   UnsavedAnswer AskAboutUnsavedEdits(const QString& question);
   // True when the bank may be dropped: nothing unsaved, or the user stored or discarded it.
   bool ConfirmUnsavedEdits(const QString& question);
   // Rescan, vanished ports and ports kept by name (app/port_choice.cpp).
   class PortChooser* PortChoice = nullptr;
   UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
+  // Status and address colours that follow the desktop's palette (app/status_shades.cpp).
+  class PaletteFollower* Colours = nullptr;
   // The window's position between runs (app/window_placement.cpp).
   std::shared_ptr<WindowPlacement> Placement;
   // The bank library: its page, drag and drop, recent files, compare (app/bank_library.cpp).
@@ -397,6 +403,7 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  std::shared_ptr<Prompts> prompts_;
   void BuildPages();
   void FitWindowToPages();
   void BuildTransferPage();

@@ -47,7 +47,7 @@ void SelectEachEntry(TForm1& f) {
 
 }  // namespace
 
-void TForm1::ExportIniFile(const QString& fileName) {
+bool TForm1::ExportIniFile(const QString& fileName) {
   SaveSettingsFromForm->trigger();
   const bool saved = WriteOutputFile(fileName, [this] {
     SelectEachEntry(*this);
@@ -55,4 +55,5 @@ void TForm1::ExportIniFile(const QString& fileName) {
                                                               bank::ExportDateText(std::time(nullptr))));
   });
   if (saved) WriteMsg(bank::Format("'%s' saved in bank_tool '.ini' format.", fileName.toStdString().c_str()));
+  return saved;
 }

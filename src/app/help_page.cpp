@@ -43,6 +43,7 @@ void TForm1::BuildHelpPage() {
   HelpMemo = new QPlainTextEdit(HelpTabSheet);
   HelpMemo->setObjectName("HelpMemo");
   HelpMemo->setReadOnly(true);
+  HelpMemo->setAccessibleName("Help");
   HelpMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QStringList lines;
   for (const char* line : kHelpText) lines << QString::fromLatin1(line);

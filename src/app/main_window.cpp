@@ -3,8 +3,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDesktopServices>
-#include <QListWidget>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -13,8 +11,11 @@
 #include "Unit1.h"
 #include "edit_history.h"
 #include "port_choice.h"
+#include "platform/combo_box_accessible.h"
+#include "platform/message_log_view.h"
 #include "platform/midi_ports.h"
 #include "platform/typed_values.h"
+#include "status_shades.h"
 #include "window_placement.h"
 
 TForm1* Form1 = nullptr;
@@ -22,6 +23,7 @@ TForm1* Form1 = nullptr;
 TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   Form1 = this;
   setObjectName("Form1");
+  NameListsByCaption();
   const MidiPortFactory::Ports made = (ports ? *ports : SystemMidiPorts()).Make(this);
   MidiIn1 = made.in;
   MidiIn1->setObjectName("MidiIn1");
@@ -35,6 +37,7 @@ TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
   BuildPages();
   WireIncomingAndKeys();
   FormCreate();
+  Colours = new PaletteFollower(*this);
   FitWindowToPages();
   History->Start();
   Placement = std::make_shared<WindowPlacement>(this);
@@ -90,7 +93,7 @@ void TForm1::FormCreate() {
 
   PortChoice->FillLists();
   StatusLabel->setText("No MIDI Out Port Selected");
-  StatusLabel->setStyleSheet("color: rgb(255, 0, 0);");
+  StatusLabel->setStyleSheet(QString("color: %1;").arg(StatusShade(transfer::StatusColour::Red, palette()).name()));
 
   ResetReceiverBuffer();
   ReadPresets();
@@ -120,15 +123,10 @@ void TForm1::WriteMsg(const std::string& text) { WriteMsgs({text}); }
 
 void TForm1::WriteMsgs(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
-  ListBox->setUpdatesEnabled(false);
-  for (const std::string& line : lines) ListBox->addItem(QString::fromStdString(line));
-  ListBox->setUpdatesEnabled(true);
+  ListBox->Append(lines);
   // The last seven lines stay visible after every write.
   const int count = ListBox->count();
-  if (count >= 8) {
-    ListBox->doItemsLayout();
-    ListBox->verticalScrollBar()->setValue(count - 7);
-  }
+  if (count >= 8) ListBox->SetTopRow(count - 7);
 }
 
 void TForm1::ListBoxClick() { ListBox->clear(); }

@@ -15,6 +15,7 @@
 
 #include "Unit1.h"
 #include "port_choice.h"
+#include "status_shades.h"
 #include "settings_key.h"
 #include "platform/midi_ports.h"
 #include "platform/spin_edit.h"
@@ -46,18 +47,6 @@ void SelectStoredPort(QComboBox* list, int index, int devices) {
   list->setCurrentIndex(index < 0 || index > devices ? 0 : index);
 }
 
-QColor ColourOf(transfer::StatusColour c) {
-  switch (c) {
-    case transfer::StatusColour::Red:
-      return QColor(255, 0, 0);
-    case transfer::StatusColour::Blue:
-      return QColor(0, 0, 255);
-    case transfer::StatusColour::Teal:
-      break;
-  }
-  return QColor(0, 128, 128);
-}
-
 // Brings one port in line with its list: item k >= 1 opens device k - 1, "None" (or no
 // selection) closes it. Choosing again retries an open that failed before.
 void FollowList(QComboBox* list, TMidiPort* port) {
@@ -80,7 +69,7 @@ void TForm1::RestoreRegistry() {
   SysexSendSpeed->setValue(StoredNumber(s, "BLOCK_DELAY", 750));
   DeviceID->setValue(StoredNumber(s, "DEVICE_ID", 0));
   PatternNumber->setValue(StoredNumber(s, "PATTERN_NUMBER", 1));
-  const QString programFolder = QCoreApplication::applicationDirPath();
+  const QString programFolder = DefaultDialogFolder(QCoreApplication::applicationDirPath());
   const QString save = s.value("SAVE_PATH").toString();
   SetSaveDialogFolder(save.isEmpty() ? programFolder : save);
   const QString open = s.value("OPEN_PATH").toString();
@@ -126,10 +115,11 @@ void TForm1::UpdateButtonStatus() {
       PortChoice->OutGone(),
   });
   StatusLabel->setText(st.text);
+  const QColor shade = StatusShade(st.colour, palette());
   QPalette pal = StatusLabel->palette();
-  pal.setColor(QPalette::WindowText, ColourOf(st.colour));
+  pal.setColor(QPalette::WindowText, shade);
   StatusLabel->setPalette(pal);
-  StatusLabel->setStyleSheet(QString("color: %1;").arg(ColourOf(st.colour).name()));
+  StatusLabel->setStyleSheet(QString("color: %1;").arg(shade.name()));
   // A transfer once started cannot be started again until it has ended.
   const bool buttons = st.transferButtonsEnabled && !TransferInProgress();
   SlowSendToKnobrig->setEnabled(buttons);

@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <cerrno>
 
@@ -52,6 +53,15 @@ bool HoldsBank(const bank::SysexBuffer& buffer, const bank::BankImage& shown) {
 
 }  // namespace
 
+// The folder of the last store is where the next one starts, also in the next run (SAVE_PATH).
+void TForm1::RememberSaveFolder(const QString& fileName) { SysexSaveDialog.InitialDir = QFileInfo(fileName).absolutePath(); }
+
+QString TForm1::DefaultDialogFolder(const QString& programFolder) {
+  if (QFileInfo(programFolder).isWritable()) return programFolder;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 void TForm1::WireSysexFileButtons() {
   connect(OpenSysex, &QPushButton::clicked, this, [this] { OpenSysexClick(); });
   connect(StoreSysex, &QPushButton::clicked, this, [this] { StoreSysexClick(); });
@@ -80,6 +90,8 @@ void TForm1::ReadSysexFile(const QString& fileName) {
       SendType->setText(QString::fromStdString(format));
       WriteMsg(bank::Format("'%s' loaded (%s)", fileName.toStdString().c_str(), format.c_str()));
       RebuildVirtualBox();
+      // Storing proposes the name of the file the bank came from, in the folder last stored in.
+      SysexSaveDialog.FileName = QFileInfo(fileName).fileName();
       if (Library) Library->FileUsed(fileName);
     }
   } catch (...) {
@@ -88,19 +100,11 @@ void TForm1::ReadSysexFile(const QString& fileName) {
   UpdateButtonStatus();
 }
 
-void TForm1::ShowFileErrorBox() {
-  if (FileErrorBoxHook) {
-    FileErrorBoxHook();
-    return;
-  }
-  QMessageBox::warning(this, "File Error", "Can't perform Sysex File Read...", QMessageBox::Ok | QMessageBox::Cancel);
-}
-
 void TForm1::StoreSysexClick() {
   if (!RunFileDialog(SysexSaveDialog)) return;
   const QString fileName = SysexSaveDialog.FileName;
   if (SysexSaveDialog.FilterIndex == 2) {  // the filter decides, not the name's extension
-    ExportIniFile(fileName);
+    if (ExportIniFile(fileName)) RememberSaveFolder(fileName);
     return;
   }
   // Unedited, the dump is stored as it came: a single block stays one, the device ID and the bits
@@ -115,7 +119,9 @@ void TForm1::StoreSysexClick() {
   }
   BytesToSend->setText(QString::number(SendBuffer.byteCount));
   BlocksToSend->setText(QString::number(SendBuffer.blockCount));
-  if (WriteSysexFile(fileName)) History->MarkSaved(shown);
+  if (!WriteSysexFile(fileName)) return;
+  History->MarkSaved(shown);
+  RememberSaveFolder(fileName);
 }
 
 bool TForm1::WriteSysexFile(const QString& fileName) {

@@ -23,7 +23,7 @@ void TForm1::TransferJob::Run(TForm1& form) {
   const transfer::TimePoint now = clock->Now();
   const transfer::JobOutput out = job.Poll(now, {form.DeviceID->value(), form.SysexSendSpeed->value()});
   for (const transfer::Outgoing& m : out.messages) {
-    form.MidiOut1->SysEx(m.bytes.data(), static_cast<int>(m.bytes.size()));
+    if (!m.bytes.empty()) form.MidiOut1->SysEx(m.bytes.data(), static_cast<int>(m.bytes.size()));
     form.WriteMsg(m.log);
   }
   if (out.countersChanged) {

@@ -4,8 +4,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -13,7 +13,9 @@
 #include "port_choice.h"
 #include "platform/click_filter.h"
 #include "platform/knob.h"
+#include "platform/message_log_view.h"
 #include "platform/spin_edit.h"
+#include "status_shades.h"
 #include "transfer_banner.h"
 #include "upload_progress.h"
 
@@ -56,11 +58,13 @@ QVBoxLayout* Column(std::initializer_list<QWidget*> widgets, int spacing) {
 }
 
 // Seven lines in the window's font, one line per row.
-void SizeLogForSevenLines(QListWidget* log) {
+// The scroll bar for long lines is always there, so that it never takes the place of a line.
+void SizeLogForSevenLines(MessageLogView* log) {
   log->ensurePolished();
   const int row = int(std::ceil(QFontMetricsF(log->font()).height()));
-  log->setStyleSheet(QString("QListWidget::item { height: %1px; padding: 0px; }").arg(row));
-  log->setFixedHeight(kLogLines * row + 2 * log->frameWidth());
+  log->SetRowHeight(row);
+  log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  log->setFixedHeight(kLogLines * row + 2 * log->frameWidth() + log->horizontalScrollBar()->sizeHint().height());
 }
 
 // Rows from the top: banner and help buttons, ports and status, files and counters beside the
@@ -138,6 +142,22 @@ void LayOutTransferPage(TForm1& f, TransferBanner* banner) {
   grid->addWidget(f.ListBox, 3, kFiles, 1, kButtons + 1);
 }
 
+// A screen reader names each field by its caption, not by what it shows.
+void NameForScreenReaders(TForm1& f) {
+  f.MIDIInComboBox->setAccessibleName("MIDI IN Port");
+  f.MIDIOutComboBox->setAccessibleName("MIDI OUT Port");
+  f.SysexSendSpeed->setAccessibleName("Delay between SysEx Blocks (ms)");
+  f.DeviceID->setAccessibleName("Device ID");
+  f.PatternNumber->setAccessibleName("Bank Number");
+  f.ListBox->setAccessibleName("Message log");
+  f.ListBox->setAccessibleDescription("A click removes all lines");
+  f.Label23->setBuddy(f.MIDIInComboBox);
+  f.Label4->setBuddy(f.MIDIOutComboBox);
+  f.Label30->setBuddy(f.SysexSendSpeed);
+  f.Label43->setBuddy(f.DeviceID);
+  f.Label44->setBuddy(f.PatternNumber);
+}
+
 }  // namespace
 
 void TForm1::BuildTransferPage() {
@@ -149,7 +169,7 @@ void TForm1::BuildTransferPage() {
   CrestURLLabel = MakeLabel(banner, "CrestURLLabel", "https://knobrig.invalid/knobrig64e");
   CrestURLLabel->move(16, 22);
   CrestURLLabel->setCursor(Qt::PointingHandCursor);
-  CrestURLLabel->setStyleSheet("color: navy; text-decoration: underline;");
+  CrestURLLabel->setStyleSheet(QString("color: %1; text-decoration: underline;").arg(LinkShade(palette()).name()));
   OnClick(CrestURLLabel, [this] { CrestURLLabelClick(); });
 
   HintsButton = MakeButton(p, "HintsButton", "About/Hints ...", kTransferButtonWidth);
@@ -201,14 +221,12 @@ void TForm1::BuildTransferPage() {
   RequestSysexDump = MakeButton(p, "RequestSysexDump", "Request Sysex Dump", kTransferButtonWidth);
   RequestSysexDump->setEnabled(false);
 
-  ListBox = new QListWidget(p);
+  ListBox = new MessageLogView(p);
   ListBox->setObjectName("ListBox");
-  ListBox->setUniformItemSizes(true);
-  ListBox->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  ListBox->setSelectionMode(QAbstractItemView::NoSelection);
   SizeLogForSevenLines(ListBox);
   OnClick(ListBox->viewport(), [this] { ListBoxClick(); });
 
+  NameForScreenReaders(*this);
   BuildVirtualBoxEntry();
   banner->SetParts(TestReleaseLabel, CrestURLLabel, TestKnob, TestKnob->Max());
   PortChoice = new PortChooser(*this);

@@ -11,13 +11,26 @@ namespace {
 class WindowEvents : public transfer::ReceiverEvents {
  public:
   explicit WindowEvents(TForm1& form) : form_(form) {}
-  ~WindowEvents() override { Flush(); }
+  ~WindowEvents() override {
+    Flush();
+    // What came in may end a wait of the job: for a dump, or for the replies to an upload.
+    if (form_.Transfer->job.Pending()) form_.Transfer->Run(form_);
+  }
 
   void Log(const std::string& line) override { lines_.push_back(line); }
   void Reply(const transfer::BoxReply& reply) override { form_.Transfer->job.Noted(reply); }
-  void CollectionChanged() override { countersDirty_ = true; }
+  void CollectionChanged() override {
+    countersDirty_ = true;
+    form_.Transfer->job.DumpBlockArrived(form_.Transfer->clock->Now());
+  }
   void DumpComplete() override {
     Flush();
+    transfer::Job& job = form_.Transfer->job;
+    job.DumpArrived();
+    if (!job.TakeDump(form_.Transfer->clock->Now())) {
+      form_.WriteMsg("Dump of a cancelled request not taken over");
+      return;
+    }
     if (form_.DumpToRecord(ReceiverBuffer, BankImage) == 0) form_.RebuildVirtualBox();
   }
 

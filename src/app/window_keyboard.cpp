@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>

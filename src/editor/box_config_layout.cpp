@@ -44,6 +44,7 @@ void TForm1::BuildBoxConfigPage() {
   auto* grid = GroupGrid(box, 4, 8);
   BankNameEdit = NewEdit(box, "BankNameEdit", bank::kBankNameLength, "Default Bank");
   MIDIMergerMode = NewList(box, "MIDIMergerMode", ItemTexts(bank::kMergerModeList));
+  MIDIMergerMode->setAccessibleName("MIDI Merger");  // it has no caption
   SnapShotAtPowerOn = CaptionLeft(NewCheck(box, "SnapShotAtPowerOn", "SnapShot at PowerOn :"));
   AutoSnapshot = CaptionLeft(NewCheck(box, "AutoSnapshot", "Auto Snapshot :"));
   SendPCOnBankChange = CaptionLeft(NewCheck(box, "SendPCOnBankChange", "Send PC On Bank Change :"));
@@ -90,6 +91,16 @@ void TForm1::BuildBoxConfigPage() {
     OnStateChange(cb, [this, k] { LEDPattern_CBClick(k); });
   }
   pageLayout->addWidget(leds);
+  // A screen reader names each LED box by the pattern shown and its place in the row.
+  auto nameLeds = [this] {
+    for (int k = 1; k <= 16; ++k) {
+      LEDPattern_CB[k - 1]->setAccessibleName(QString("LED ring pattern %1, step %2").arg(LEDPattern_Nr->value()).arg(k));
+      LEDPattern_CB[k - 1]->setAccessibleDescription(QString("LED %1 of entry %2").arg(k).arg(LEDPattern_Entry->value()));
+    }
+  };
+  nameLeds();
+  connect(LEDPattern_Nr, &QSpinBox::valueChanged, this, nameLeds);
+  connect(LEDPattern_Entry, &QSpinBox::valueChanged, this, nameLeds);
 
   // DOUT shift-register map: SR #1..4 on the left, #5..8 on the right.
   QGroupBox* map = NewGroup(page, "DOUT Shiftregister Map");

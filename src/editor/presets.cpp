@@ -1,11 +1,15 @@
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include "app/Unit1.h"
+#include "bank/format.h"
 #include "bank/preset_codes.h"
 #include "page_widgets.h"
 #include "platform/combo_box.h"
@@ -49,14 +53,30 @@ const std::string* ChosenPresetKey(const TComboBox* list, const std::vector<std:
   return &keys[static_cast<size_t>(k)];
 }
 
+
+// The presets file: the user's own, else the one beside the program, else the installed copy.
+QString FindPresetsFile() {
+  const QString name = "vkr64epresets.ini";
+  const QString program = QCoreApplication::applicationDirPath();
+  const QStringList candidates{
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Knobrig/" + name,
+      program + "/" + name, QDir::cleanPath(program + "/../share/knobrig64e/" + name)};
+  for (const QString& path : candidates) {
+    if (QFileInfo(path).isFile()) return path;
+  }
+  return {};
+}
+
 }  // namespace
 
 void TForm1::ReadPresets() {
-  const QString path = PresetsFileName.isEmpty() ? QCoreApplication::applicationDirPath() + "/vkr64epresets.ini"
-                                                 : PresetsFileName;
+  const QString path = PresetsFileName.isEmpty() ? FindPresetsFile() : PresetsFileName;
   std::string text;
   QFile file(path);
-  if (file.open(QIODevice::ReadOnly)) text = file.readAll().toStdString();
+  if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
+    text = file.readAll().toStdString();
+    WriteMsg(bank::Format("Presets read from '%s'", QFileInfo(path).absoluteFilePath().toStdString().c_str()));
+  }
   ReadPresetSection(text, "BUTTONPRESETS", ButtPresetKeys, ButtPresetTitles, ButtPresetName);
   ReadPresetSection(text, "POTPRESETS", PotPresetKeys, PotPresetTitles, PotPresetName);
   // Filling a list selects its first item; show what the fields really hold.

@@ -1,5 +1,8 @@
 #include "knob.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,9 +17,45 @@ namespace {
 constexpr double kStartAngle = 225.0;
 constexpr double kSweep = 270.0;
 constexpr int kPageStep = 10;
+// What a screen reader learns of a knob: a dial with its position and range, its label as the
+// description. A value set from there turns the knob as the keys do.
+class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit KnobAccessible(TKnob* knob) : QAccessibleWidget(knob, QAccessible::Dial) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return QString::number(Knob()->Position());
+    if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty()) return Knob()->Hint().trimmed();
+    return QAccessibleWidget::text(t);
+  }
+  QVariant currentValue() const override { return Knob()->Position(); }
+  void setCurrentValue(const QVariant& value) override {
+    const int v = std::clamp(value.toInt(), Knob()->Low(), Knob()->High());
+    if (v != Knob()->Position()) Knob()->SetPosition(v);
+  }
+  QVariant maximumValue() const override { return Knob()->High(); }
+  QVariant minimumValue() const override { return Knob()->Low(); }
+  QVariant minimumStepSize() const override { return 1; }
+
+ private:
+  TKnob* Knob() const { return static_cast<TKnob*>(widget()); }
+};
+
+QAccessibleInterface* KnobAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("TKnob") && object && object->isWidgetType())
+    return new KnobAccessible(static_cast<TKnob*>(object));
+  return nullptr;
+}
+
 }  // namespace
 
 TKnob::TKnob(QWidget* parent) : QWidget(parent) {
+  static const bool accessible = (QAccessible::installFactory(KnobAccessibleFactory), true);
+  (void)accessible;
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setProperty("Tag", 0);
@@ -42,6 +81,10 @@ void TKnob::SetPosition(int value) {
 void TKnob::Changed() {
   if (label_) label_->setText(QString::number(position_) + ' ');
   update();
+  if (QAccessible::isActive()) {
+    QAccessibleValueChangeEvent changed(this, position_);
+    QAccessible::updateAccessibility(&changed);
+  }
   emit OnChange();
 }
 

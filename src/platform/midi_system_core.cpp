@@ -97,6 +97,19 @@ void AppendPorts(RtMidi& rt, int backend, std::vector<MidiDevice>& devices) {
   }
 }
 
+bool PortListed(RtMidi& rt, int backend, const std::string& name) {
+  // A client of a JACK server that has gone must not be asked anything.
+  if (backend < 0 || backend >= kBackendCount || (kApis[backend] == RtMidi::UNIX_JACK && !JackServerRunning()))
+    return false;
+  try {
+    const unsigned count = rt.getPortCount();
+    for (unsigned p = 0; p < count; ++p)
+      if (rt.getPortName(p) == name) return true;
+  } catch (const RtMidiError&) {
+  }
+  return false;
+}
+
 void StartBackends(const char* client, std::unique_ptr<RtMidiIn> (&backends)[kBackendCount],
                    std::vector<MidiDevice>& devices) {
   Start(client, backends, devices);

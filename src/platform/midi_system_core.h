@@ -32,6 +32,10 @@ void StartBackends(const char* client, std::unique_ptr<RtMidiIn> (&backends)[kBa
 void StartBackends(const char* client, std::unique_ptr<RtMidiOut> (&backends)[kBackendCount],
                    std::vector<MidiDevice>& devices);
 
+// Whether the MIDI system still lists the port called `name` (of back end `backend`): false once
+// it has gone, or its JACK server has. Cheap enough to ask before each message.
+bool PortListed(RtMidi& rt, int backend, const std::string& name);
+
 // Opens the port called `name` as our port `portName`, looked up again by its name, since other
 // clients' ports may have come or gone since the list was read. 0 on success, else an error code.
 int OpenDevice(RtMidiIn& rt, const std::string& name, const char* portName);

@@ -1,12 +1,44 @@
 #include "job.h"
 
+#include <algorithm>
+
+#include "bank/format.h"
 #include "bank/sysex_protocol.h"
 #include "requests.h"
 
 namespace transfer {
 
+namespace {
+
+std::string Seconds(std::chrono::milliseconds t) {
+  if (t.count() % 1000 != 0) return bank::Format("%.1f seconds", static_cast<double>(t.count()) / 1000.0);
+  const long long s = t.count() / 1000;
+  return bank::Format("%lld second%s", s, s == 1 ? "" : "s");
+}
+
+std::string DumpTimeoutText(int blocks, std::chrono::milliseconds timeout) {
+  if (blocks == 0) return "ERROR: no dump from the box within " + Seconds(timeout) + " of the request";
+  return bank::Format("ERROR: dump not complete, %d of %d blocks came and then nothing for ", blocks,
+                      sysex::kDumpBlocks) +
+         Seconds(timeout);
+}
+
+std::string Replies(int n, const char* kind) { return bank::Format("%d %s repl%s", n, kind, n == 1 ? "y" : "ies"); }
+
+// A reply that answers a block: it names the block command, or names none at all.
+bool AnswersABlock(const BoxReply& r) { return r.command == sysex::kNumberedDump || r.command < 0; }
+
+}  // namespace
+
+std::string UploadSummaryText(const UploadReplies& r) {
+  const std::string head = bank::Format("Upload of %d block%s: ", r.blocksSent, r.blocksSent == 1 ? "" : "s");
+  if (r.replies.total() == 0) return head + "no reply from the box";
+  return head + Replies(r.replies.acknowledges, "acknowledge") + " and " + Replies(r.replies.errors, "error") +
+         " from the box";
+}
+
 struct Job::Step {
-  enum class Kind { BankChange, Wait, Blocks, DumpRequest };
+  enum class Kind { BankChange, Wait, Blocks, Summary, DumpRequest, AwaitDump };
   Kind kind;
   int deviceType = 0;
   int bankByte = 0;
@@ -15,21 +47,33 @@ struct Job::Step {
   TimePoint due{};
   std::unique_ptr<Upload> upload;
   bank::SysexBuffer* sendBuffer = nullptr;
+  int blocksIn = 0;    // of the dump awaited
+  bool over = false;   // the wait is over: the dump came, the box refused, a new transfer began
 };
 
 Job::Job() = default;
 Job::~Job() = default;
 
+// A new transfer does not wait for the replies to the one before: their summary goes out now.
+void Job::ForgetWaitingSummary() {
+  for (auto& s : steps_)
+    if (s->kind == Step::Kind::Summary) s->over = true;
+}
+
 void Job::StartUpload(bank::SysexBuffer& sendBuffer, int bankByte) {
+  ForgetWaitingSummary();
   replies_ = {};
+  dropDumpUntil_.reset();
   ChangeBank(sendBuffer.data[sysex::kDeviceTypeIndex], bankByte);
   SendBlocks(sendBuffer);
 }
 
-void Job::StartDumpRequest(int bankByte) {
+void Job::StartDumpRequest(int bankByte, std::chrono::milliseconds timeout) {
+  ForgetWaitingSummary();
   replies_ = {};
+  dropDumpUntil_.reset();
   ChangeBank(bank::kDeviceTypeKnobrig64E, bankByte);
-  RequestDump();
+  RequestDump(timeout);
 }
 
 void Job::ChangeBank(int deviceType, int bankByte) {
@@ -55,12 +99,20 @@ void Job::SendBlocks(bank::SysexBuffer& sendBuffer) {
   s->upload->Start(sendBuffer);
   s->sendBuffer = &sendBuffer;
   steps_.push_back(std::move(s));
+  auto summary = std::make_unique<Step>();
+  summary->kind = Step::Kind::Summary;
+  summary->length = kLastReplyWait;
+  steps_.push_back(std::move(summary));
 }
 
-void Job::RequestDump() {
+void Job::RequestDump(std::chrono::milliseconds timeout) {
   auto s = std::make_unique<Step>();
   s->kind = Step::Kind::DumpRequest;
   steps_.push_back(std::move(s));
+  auto await = std::make_unique<Step>();
+  await->kind = Step::Kind::AwaitDump;
+  await->length = timeout;
+  steps_.push_back(std::move(await));
 }
 
 JobOutput Job::Poll(TimePoint now, const JobControls& controls) {
@@ -91,12 +143,37 @@ JobOutput Job::Poll(TimePoint now, const JobControls& controls) {
           return out;
         }
         break;
+      case Step::Kind::AwaitDump:
+        if (!s.begun) {
+          s.begun = true;
+          s.due = now + s.length;
+        }
+        if (s.over) break;
+        if (now < s.due) {
+          out.next = s.due;
+          return out;
+        }
+        out.messages.push_back({{}, DumpTimeoutText(s.blocksIn, s.length)});
+        break;
+      case Step::Kind::Summary:
+        if (!s.begun) {
+          s.begun = true;
+          s.due = now + s.length;
+        }
+        if (lastReplies_.blocksSent == 0) break;
+        if (!s.over && lastReplies_.replies.total() < lastReplies_.blocksSent && now < s.due) {
+          out.next = s.due;
+          return out;
+        }
+        out.messages.push_back({{}, UploadSummaryText(lastReplies_)});
+        break;
       case Step::Kind::Blocks: {
         if (!s.begun) {
           s.begun = true;
           s.length = BlockInterval(controls.blockDelayMs);
           s.due = now + s.length;
           out.stepped = true;
+          lastReplies_ = {};
         }
         if (now < s.due) {
           out.next = s.due;
@@ -104,6 +181,7 @@ JobOutput Job::Poll(TimePoint now, const JobControls& controls) {
         }
         const UploadTick t = s.upload->Tick(controls.deviceId, *s.sendBuffer);
         out.stepped = true;
+        lastReplies_.blocksSent = s.upload->BlocksSent();
         if (t.message) out.messages.push_back({{t.message, t.message + t.length}, t.log});
         if (t.countersChanged) {
           out.countersChanged = true;
@@ -129,12 +207,71 @@ JobOutput Job::Poll(TimePoint now, const JobControls& controls) {
   return out;
 }
 
-void Job::Cancel() {
+std::string Job::Cancel() {
+  std::string line;
   if (const Step* s = FirstUpload()) {
     lastTotal_ = s->upload->BlocksTotal();
     lastSent_ = s->upload->BlocksSent();
+    line = bank::Format("Upload cancelled after %d of %d blocks", lastSent_, lastTotal_);
+  } else {
+    for (const auto& s : steps_) {
+      if (s->kind != Step::Kind::AwaitDump) continue;
+      if (!s->begun) {
+        line = "Dump request cancelled";
+      } else {
+        dropDumpUntil_ = s->due;
+        line = "Dump request cancelled, a dump that still comes is not taken over";
+      }
+      break;
+    }
+    if (line.empty() && Busy()) line = "Transfer cancelled";
   }
   steps_.clear();
+  return line;
+}
+
+std::string Job::PortGone(const std::string& portName) {
+  const bool upload = FirstUpload() != nullptr;
+  const bool any = Busy();
+  Cancel();
+  dropDumpUntil_.reset();  // no request left, no dump to drop
+  std::string line = "ERROR: MIDI OUT Port '" + portName + "' is gone, nothing sent";
+  if (upload) line += bank::Format(" - upload stopped after %d of %d blocks", lastSent_, lastTotal_);
+  else if (any) line += " - transfer stopped";
+  return line;
+}
+
+void Job::Noted(const BoxReply& reply) {
+  replies_.Count(reply);
+  if (steps_.empty()) return;
+  Step& s = *steps_.front();
+  const bool blocksUnderWay = (s.kind == Step::Kind::Blocks && s.upload->BlocksSent() > 0) || s.kind == Step::Kind::Summary;
+  if (blocksUnderWay && AnswersABlock(reply)) lastReplies_.replies.Count(reply);
+  // The box will not dump: the error reply it sent instead has been logged already.
+  if (s.kind == Step::Kind::AwaitDump && reply.kind == BoxReply::Kind::Error && reply.command == sysex::kDumpRequest)
+    s.over = true;
+}
+
+void Job::DumpBlockArrived(TimePoint now) {
+  if (dropDumpUntil_) dropDumpUntil_ = std::max(*dropDumpUntil_, now + kDumpTimeout);
+  if (steps_.empty() || steps_.front()->kind != Step::Kind::AwaitDump || !steps_.front()->begun) return;
+  Step& s = *steps_.front();
+  ++s.blocksIn;
+  s.due = std::max(s.due, now + s.length);
+}
+
+void Job::DumpArrived() {
+  if (!steps_.empty() && steps_.front()->kind == Step::Kind::AwaitDump) steps_.front()->over = true;
+}
+
+bool Job::TakeDump(TimePoint now) {
+  const bool drop = dropDumpUntil_ && now < *dropDumpUntil_;
+  dropDumpUntil_.reset();
+  return !drop;
+}
+
+bool Job::Busy() const {
+  return std::any_of(steps_.begin(), steps_.end(), [](const auto& s) { return s->kind != Step::Kind::Summary; });
 }
 
 const Job::Step* Job::FirstUpload() const {

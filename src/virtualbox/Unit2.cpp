@@ -42,6 +42,7 @@ TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   BackLightLCDPanel = new TLCDLabel(this);
   BackLightLCDPanel->setObjectName("BackLightLCDPanel");
+  BackLightLCDPanel->setAccessibleName("LCD");
   BackLightLCDPanel->setProperty("Tag", kLcdTag);
   BackLightLCDPanel->setGeometry(248, 16, 188, 72);
   BackLightLCDPanel->SetTextSize(4, 16);
@@ -50,6 +51,7 @@ TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   LCDPanel = new TPanel(this);
   LCDPanel->setObjectName("LCDPanel");
+  LCDPanel->setAccessibleName("LCD");
   LCDPanel->setProperty("Tag", kLcdTag);
   LCDPanel->setGeometry(272, 16, 145, 81);
   LCDPanel->setFrameStyle(QFrame::Box | QFrame::Plain);

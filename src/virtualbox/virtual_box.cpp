@@ -24,6 +24,7 @@ void TForm1::BuildVirtualBoxEntry() {
   connect(ShowZezozEriv, &QPushButton::clicked, this, [this] { ShowZezozErivClick(); });
   TestKnob = new TKnob(TestReleaseLabel->parentWidget());  // beside the two lines it moves
   TestKnob->setObjectName("TestKnob");
+  TestKnob->setAccessibleName("Test knob");
   TestKnob->setGeometry(24, 40, 33, 33);
   TestKnob->SetMax(65);
   connect(TestKnob, &TKnob::OnChange, this, [this] { TestKnobChange(TestKnob); });
@@ -87,6 +88,7 @@ void TForm1::GenerateKnobs() {
     auto* knob = new TKnob(ZezozEriv);
     Knobs[i] = knob;
     knob->setObjectName(QString("Knob%1").arg(i));
+    knob->setAccessibleName(QString("Encoder knob %1").arg(i + 1));
     knob->setProperty("Tag", i);
     knob->setGeometry(ToQRect(KnobRect(i)));
     connect(knob, &TKnob::OnChange, this, [this, knob] { KnobChange(knob); });
@@ -118,6 +120,7 @@ void TForm1::GenerateButtons() {
     auto* button = new TPadButton(QString::number(b + 1), ZezozEriv);
     VirtualButtons[b] = button;
     button->setObjectName(QString("Button%1").arg(b));
+    button->setAccessibleName(QString("Button %1").arg(b + 1));
     button->setProperty("Tag", b);
     button->setGeometry(ToQRect(ButtonRect(b, top)));
     connect(button, &TPadButton::OnMouseDown, this,

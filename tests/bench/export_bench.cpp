@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QTemporaryDir>
 
 #include "support/test_windows.h"

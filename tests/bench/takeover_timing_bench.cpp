@@ -5,7 +5,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QTest>
 #include <cstdio>
 
@@ -43,10 +43,10 @@ void BM_TakeOverAfterLastDumpByte(benchmark::State& state) {
     return;
   }
   qint64 copiedAt = 0;
-  QObject::connect(f.ListBox->model(), &QAbstractItemModel::rowsInserted, f.ListBox,
-                   [&](const QModelIndex&, int first, int last) {
+  QObject::connect(f.ListBox, &MessageLogView::LinesAdded, f.ListBox,
+                   [&](int first, int last) {
                      for (int i = first; i <= last; ++i)
-                       if (f.ListBox->item(i)->text() == "Copied SysEx Dump to Configuration Structure")
+                       if (f.ListBox->Line(i) == "Copied SysEx Dump to Configuration Structure")
                          copiedAt = MonotonicMicros();
                    });
   int round = 0;

@@ -48,6 +48,12 @@ class CliTransferTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
+  QString WriteDefaultBank() {
+    QFile file(dir_.filePath("default.syx"));
+    if (file.open(QIODevice::WriteOnly)) file.write(Encode(bank::DefaultBankImage()));
+    return file.fileName();
+  }
+
  private slots:
   void initTestCase() {
     if (qEnvironmentVariableIsEmpty("JACK_DEFAULT_SERVER")) QSKIP("needs the JACK server of scripts/test");
@@ -81,8 +87,11 @@ class CliTransferTest : public QObject {
     for (const QString& l : r.outLines()) (l.startsWith("Sent") ? sent : acks) << l;
     QCOMPARE(acks.first(), QString("Requested Knobrig64E Bank Change to #3 from Device ID 05"));
     QCOMPARE(sent, SentLines(5));
-    QCOMPARE(acks.size(), 1 + 17);  // the request line, then an acknowledge for the bank change and each block
-    QVERIFY(acks.last().startsWith("Received Acknowledge Code:"));
+    // The request line, an acknowledge for the bank change and each block, and their summary.
+    QCOMPARE(acks.size(), 1 + 17 + 1);
+    QVERIFY(acks[acks.size() - 2].startsWith("Received Acknowledge Code:"));
+    QCOMPARE(acks.last(), QString("Upload of 16 blocks: 16 acknowledge replies and 0 error replies from the box"));
+    QVERIFY(r.errLines().isEmpty());
 
     QTRY_VERIFY(!box.LinesStartingWith("stored bank #3").isEmpty());
     bank::BankImage stored;
@@ -143,17 +152,63 @@ class CliTransferTest : public QObject {
     if (boxArgs.contains("--silent")) QVERIFY(clock.elapsed() >= 3000);  // one second's wait, then the timeout
   }
 
-  void sendToASilentBoxSaysSo() {
-    BoxSim box({"--silent"});
+  // A send that the box does not take as a whole fails, and says why.
+  void sendFailsUnlessTheBoxAcknowledges_data() {
+    QTest::addColumn<QStringList>("boxArgs");
+    QTest::addColumn<QStringList>("sendArgs");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("err");
+    QTest::newRow("silent box") << QStringList{"--silent"} << QStringList{} << 1
+                                << "Upload of 16 blocks: no reply from the box"
+                                << QStringList{"knobrig64e: no reply from the box (--no-replies-ok accepts a box that "
+                                               "never acknowledges)"};
+    QTest::newRow("silent box allowed") << QStringList{"--silent"} << QStringList{"--no-replies-ok"} << 0
+                                        << "Upload of 16 blocks: no reply from the box" << QStringList{};
+    QTest::newRow("block refused") << QStringList{"--refuse-block", "15"} << QStringList{"--no-replies-ok"} << 1
+                                   << "Upload of 16 blocks: 15 acknowledge replies and 1 error reply from the box"
+                                   << QStringList{"knobrig64e: the box answered 1 of the 16 blocks with an error reply"};
+    QTest::newRow("box of another device ID") << QStringList{"--device-id", "3"} << QStringList{} << 1
+                                              << "Upload of 16 blocks: no reply from the box"
+                                              << QStringList{"knobrig64e: no reply from the box (--no-replies-ok accepts "
+                                                             "a box that never acknowledges)"};
+  }
+  void sendFailsUnlessTheBoxAcknowledges() {
+    QFETCH(QStringList, boxArgs);
+    QFETCH(QStringList, sendArgs);
+    QFETCH(int, exitCode);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, err);
+    BoxSim box(boxArgs);
     QVERIFY(box.Started());
-    QFile file(dir_.filePath("default.syx"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Encode(bank::DefaultBankImage()));
-    file.close();
-    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"send", file.fileName(), "--port", box.Name(), "--delay", "0"});
-    QCOMPARE(r.exitCode, 0);  // the window does not wait for answers either
-    QCOMPARE(r.outLines(), QStringList{"Requested Knobrig64E Bank Change to #1 from Device ID 00"} + SentLines(0));
-    QCOMPARE(r.errLines(), QStringList{"knobrig64e: note: no answer from the box"});
+    const QString file = WriteDefaultBank();
+    const ProgramRun r =
+        RunProgram(KNOBRIG_CLI, QStringList{"send", file, "--port", box.Name(), "--delay", "0"} + sendArgs);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.outLines().filter("Sent "), SentLines(0));
+    QCOMPARE(r.outLines().last(), summary);
+    QCOMPARE(r.errLines(), err);
+  }
+
+  // The box goes away in the middle of an upload: the next message finds its port gone.
+  void sendToABoxKilledMidTransfer() {
+    BoxSim box({});
+    QVERIFY(box.Started());
+    QProcess cli;
+    cli.start(KNOBRIG_CLI, {"send", WriteDefaultBank(), "--port", box.Name(), "--delay", "100"});
+    QTRY_VERIFY_WITH_TIMEOUT(!box.LinesStartingWith("recv").filter("dump block 3").isEmpty(), 10000);
+    box.Kill();
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 1);
+    const QStringList out = QString::fromUtf8(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList gone = out.filter(QRegularExpression("^ERROR: MIDI OUT Port '.*' is gone, nothing sent - upload "
+                                                           "stopped after \\d+ of 16 blocks$"));
+    QCOMPARE(gone.size(), 1);
+    QCOMPARE(out.last(), gone.first());
+    QVERIFY(out.filter("Sent ").size() >= 4);
+    QVERIFY(out.filter("Sent ").size() < 16);
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()).trimmed(),
+             "knobrig64e: the MIDI output port '" + box.InPort() + "' went away during the transfer");
   }
 
   void unknownPortIsReported() {

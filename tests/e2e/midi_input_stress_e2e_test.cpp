@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -115,15 +115,14 @@ class MidiInputStressE2eTest : public QObject {
       received = static_cast<int>(got.size());
     });
     QStringList log;  // every line written, also those the busy window drops from its list
-    connect(f.ListBox->model(), &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int a, int b) {
-      for (int i = a; i <= b; ++i) log << f.ListBox->item(i)->text();
+    connect(f.ListBox, &MessageLogView::LinesAdded, this, [&](int a, int b) {
+      for (int i = a; i <= b; ++i) log << f.ListBox->Line(i);
     });
     // The window works meanwhile: the log and the fields change under the flood.
     QTimer busy;
     int ticks = 0;
     connect(&busy, &QTimer::timeout, this, [&] {
       f.WriteMsg("busy " + std::to_string(++ticks));
-      while (f.ListBox->count() > 100) delete f.ListBox->takeItem(0);
       f.PatternNumber->setValue(1 + ticks % 64);
     });
     busy.start(2);

@@ -128,7 +128,7 @@ class PortChoiceE2eTest : public QObject {
     QCOMPARE(f.MIDIInComboBox->currentText(), QString("None"));
     QCOMPARE(f.MIDIOutComboBox->currentText(), QString("None"));
     QCOMPARE(f.StatusLabel->text(), QString("MIDI IN Port not found!"));
-    QCOMPARE(TextColour(f.StatusLabel), QString("#ff0000"));
+    QCOMPARE(StatusColourOf(f.StatusLabel), QString("red"));
     QCOMPARE(LogLines(f), (QStringList{"MIDI IN Port '" + Source("Pads") + "' not found, None selected",
                                        "MIDI OUT Port '" + Sink("Pads") + "' not found, None selected"}));
     QVERIFY(!f.MidiIn1->Using() && !f.MidiOut1->Using());

@@ -20,7 +20,7 @@ class PortStatusE2eTest : public QObject {
     bool lists;
   };
   static Shown Status(TForm1& f) {
-    return {f.StatusLabel->text(), TextColour(f.StatusLabel),
+    return {f.StatusLabel->text(), StatusColourOf(f.StatusLabel),
             f.SlowSendToKnobrig->isEnabled() && f.RequestSysexDump->isEnabled(),
             f.MIDIInComboBox->isEnabled() && f.MIDIOutComboBox->isEnabled()};
   }
@@ -55,30 +55,30 @@ class PortStatusE2eTest : public QObject {
     TForm1& f = *w.form;
     gone.Stop();  // listed, but no longer there to be opened
 
-    CHECK_STATUS(f, "No MIDI IN Port Selected", "#ff0000", false, true);
+    CHECK_STATUS(f, "No MIDI IN Port Selected", "red", false, true);
     Choose(f, "None", box.InPort());
     QVERIFY(f.MidiOut1->Using());
-    CHECK_STATUS(f, "No MIDI IN Port Selected", "#ff0000", false, true);  // output open alone is not enough
+    CHECK_STATUS(f, "No MIDI IN Port Selected", "red", false, true);  // output open alone is not enough
     Choose(f, gone.OutPort(), box.InPort());
-    CHECK_STATUS(f, "MIDI IN Port not ready!", "#ff0000", false, true);
+    CHECK_STATUS(f, "MIDI IN Port not ready!", "red", false, true);
     Choose(f, box.OutPort(), "None");
-    CHECK_STATUS(f, "No MIDI OUT Port Selected", "#ff0000", false, true);
+    CHECK_STATUS(f, "No MIDI OUT Port Selected", "red", false, true);
     Choose(f, box.OutPort(), gone.InPort());
-    CHECK_STATUS(f, "MIDI OUT Port not ready!", "#ff0000", false, true);
+    CHECK_STATUS(f, "MIDI OUT Port not ready!", "red", false, true);
     Choose(f, box.OutPort(), box.InPort());  // a new choice opens again after a failure
-    CHECK_STATUS(f, "Ready for data transfer", "#008080", true, true);
+    CHECK_STATUS(f, "Ready for data transfer", "teal", true, true);
 
     f.SysexSendSpeed->setValue(0);
     QTest::mouseClick(f.SlowSendToKnobrig, Qt::LeftButton);
-    CHECK_STATUS(f, "Sending SysEx Data", "#0000ff", false, false);
+    CHECK_STATUS(f, "Sending SysEx Data", "blue", false, false);
     QTRY_VERIFY_WITH_TIMEOUT(f.SysexHeadTimer->isActive(), 3000);
-    CHECK_STATUS(f, "Sending SysEx Data", "#0000ff", false, false);
+    CHECK_STATUS(f, "Sending SysEx Data", "blue", false, false);
     QTRY_COMPARE_WITH_TIMEOUT(f.StatusLabel->text(), QString("Ready for data transfer"), 5000);
-    CHECK_STATUS(f, "Ready for data transfer", "#008080", true, true);
+    CHECK_STATUS(f, "Ready for data transfer", "teal", true, true);
 
     // During the wait of a dump request nothing else can start.
     QTest::mouseClick(f.RequestSysexDump, Qt::LeftButton);
-    CHECK_STATUS(f, "Ready for data transfer", "#008080", false, true);
+    CHECK_STATUS(f, "Ready for data transfer", "teal", false, true);
     QTRY_VERIFY_WITH_TIMEOUT(f.RequestSysexDump->isEnabled(), 3000);
   }
 
@@ -110,7 +110,7 @@ class PortStatusE2eTest : public QObject {
       QCOMPARE(f.MIDIInComboBox->currentIndex(), in);
       QCOMPARE(f.MIDIOutComboBox->currentIndex(), out);
       QVERIFY(f.MidiIn1->Using() && f.MidiOut1->Using());
-      CHECK_STATUS(f, "Ready for data transfer", "#008080", true, true);
+      CHECK_STATUS(f, "Ready for data transfer", "teal", true, true);
       return;
     }
     QSKIP("the server's ports kept changing");

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -47,8 +47,8 @@ struct LogClock {
   QList<qint64> at;
   explicit LogClock(TForm1& f) {
     clock.start();
-    QObject::connect(f.ListBox->model(), &QAbstractItemModel::rowsInserted, f.ListBox,
-                     [this](const QModelIndex&, int first, int last) {
+    QObject::connect(f.ListBox, &MessageLogView::LinesAdded, f.ListBox,
+                     [this](int first, int last) {
                        for (int i = first; i <= last; ++i) at << clock.elapsed();
                      });
   }
@@ -181,8 +181,11 @@ class TransferE2eTest : public QObject {
                                                  "Received corrupted data block!",
                                                  "ERROR: wrong block or wrong order of blocks (actual: #7, expected: #6)",
                                                  finalLine};
-    QTest::newRow("last block missing") << QStringList{"--missing-block", "15"} << QStringList{};
-    QTest::newRow("silent") << QStringList{"--silent"} << QStringList{};
+    QTest::newRow("last block missing")
+        << QStringList{"--missing-block", "15"}
+        << QStringList{"ERROR: dump not complete, 15 of 16 blocks came and then nothing for 5 seconds"};
+    QTest::newRow("silent") << QStringList{"--silent"}
+                            << QStringList{"ERROR: no dump from the box within 5 seconds of the request"};
   }
 
   void faultsAreRejected() {
@@ -199,22 +202,19 @@ class TransferE2eTest : public QObject {
     f.ListBoxClick();
 
     QTest::mouseClick(f.RequestSysexDump, Qt::LeftButton);
-    if (expected.isEmpty()) {
-      QTRY_VERIFY_WITH_TIMEOUT(LogLines(f).contains("Requested Knobrig64E Bank from Device ID 00"), 5000);
-      QTest::qWait(700);  // time for a dump to arrive, were one coming
-      QVERIFY(LogLines(f).filter("ERROR").isEmpty());
-    } else {
-      QTRY_VERIFY_WITH_TIMEOUT(LogLines(f).contains(expected.last()), 10000);
-      const QStringList log = LogLines(f);
-      int at = -1;
-      for (const QString& e : expected) {
-        int found = -1;
-        for (int i = at + 1; i < log.size() && found < 0; ++i)
-          if (log[i].startsWith(e)) found = i;
-        QVERIFY2(found > at, qPrintable("missing or out of order: " + e));
-        at = found;
-      }
+    QTRY_VERIFY_WITH_TIMEOUT(LogLines(f).contains(expected.last()), 15000);
+    const QStringList log = LogLines(f);
+    int at = -1;
+    for (const QString& e : expected) {
+      int found = -1;
+      for (int i = at + 1; i < log.size() && found < 0; ++i)
+        if (log[i].startsWith(e)) found = i;
+      QVERIFY2(found > at, qPrintable("missing or out of order: " + e));
+      at = found;
     }
+    QTRY_VERIFY(!f.TransferInProgress());
+    QCOMPARE(LogLines(f).filter("nothing for").size() + LogLines(f).filter("within 5 seconds").size(),
+             expected.last().startsWith("ERROR: Dump data") ? 0 : 1);
     QVERIFY(!LogLines(f).contains("Copied SysEx Dump to Configuration Structure"));
     QVERIFY(BankImage.bytes == before);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(SendBuffer.data.data()), SendBuffer.byteCount), sendBefore);

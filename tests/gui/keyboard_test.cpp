@@ -13,6 +13,7 @@
 #include "platform/spin_edit.h"
 #include "support/settings_store.h"
 #include "support/test_windows.h"
+#include "support/scripted_prompts.h"
 
 namespace {
 
@@ -74,11 +75,7 @@ class KeyboardTest : public QObject {
     QFETCH(QString, outcome);
     ShownWindow s;
     TForm1& f = s.f;
-    QStringList dialogs;
-    f.FileDialogHook = [&dialogs](TForm1::FileDialogState& d) {
-      dialogs << (d.Save ? "save dialog" : "open dialog");
-      return false;
-    };
+    ScriptedPrompts& prompts = Scripted(f);
     s.Show(page.toLatin1());
     QWidget* target = f.findChild<QWidget*>(focus);
     target->setFocus();
@@ -86,9 +83,10 @@ class KeyboardTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers());
     if (outcome == "help") {
       QCOMPARE(f.PageControl1->currentWidget(), f.HelpTabSheet);
-      QVERIFY(dialogs.isEmpty());
+      QVERIFY(prompts.fileDialogs.isEmpty());
     } else {
-      QCOMPARE(dialogs, QStringList{outcome});
+      QCOMPARE(prompts.fileDialogs.size(), 1);
+      QCOMPARE(prompts.fileDialogs[0].Save ? "save dialog" : "open dialog", outcome);
     }
   }
 
@@ -107,15 +105,12 @@ class KeyboardTest : public QObject {
     QFETCH(bool, closed);
     ShownWindow s;
     TForm1& f = s.f;
-    int asked = 0;
-    f.UnsavedEditsHook = [&](const QString&) {
-      ++asked;
-      return TForm1::UnsavedAnswer(answer);
-    };
+    ScriptedPrompts& prompts = Scripted(f);
+    prompts.AnswerUnsavedEdits(TForm1::UnsavedAnswer(answer));
     f.DeviceID->setValue(6);
     if (edited) f.PotByte1->setValue(99);
     QTest::keyClick(f.DeviceID, Qt::Key_Q, Qt::ControlModifier);
-    QCOMPARE(asked, edited ? 1 : 0);
+    QCOMPARE(prompts.unsavedQuestions.size(), edited ? 1 : 0);
     QCOMPARE(f.isVisible(), !closed);
     QCOMPARE(ProgramSettings().value("DEVICE_ID").toString(), closed ? QString("6") : QString());
   }
@@ -154,7 +149,7 @@ class KeyboardTest : public QObject {
     QFETCH(QString, control);
     ShownWindow s;
     TForm1& f = s.f;
-    f.FileDialogHook = [](TForm1::FileDialogState&) { return false; };
+    Scripted(f);  // file dialogs are cancelled
     s.Show(page.toLatin1());
     QWidget* target = f.findChild<QWidget*>(control);
     QVERIFY(target);

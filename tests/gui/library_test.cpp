@@ -26,6 +26,7 @@
 #include "support/file_test_helpers.h"
 #include "support/settings_store.h"
 #include "support/test_windows.h"
+#include "support/scripted_prompts.h"
 
 using Answer = TForm1::UnsavedAnswer;
 
@@ -67,13 +68,12 @@ void EditBankName(TForm1& f, const QString& text) {
 }
 
 struct Questions {
-  Questions(TForm1& f, Answer answer) {
-    f.UnsavedEditsHook = [this, answer](const QString& q) {
-      asked << q;
-      return answer;
-    };
+  Questions(TForm1& f, Answer answer) : prompts(Scripted(f)), asked(prompts.unsavedQuestions) {
+    prompts.unsavedQuestions.clear();
+    prompts.AnswerUnsavedEdits(answer);
   }
-  QStringList asked;
+  ScriptedPrompts& prompts;
+  const QStringList& asked;
 };
 
 // A drag of `files` onto `target` and, when it is taken, the drop.

@@ -1,10 +1,10 @@
 #include <QLabel>
 #include <QPushButton>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
 
+#include "platform/message_log_view.h"
 #include "support/test_windows.h"
 
 class MainWindowTest : public QObject {
@@ -62,6 +62,33 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.ListBox->count(), 20);
   }
 
+  // The newest 100,000 lines stay, under the same scroll rule; a large batch is one append.
+  void logKeepsTheNewestLines() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.show();
+    f.ListBoxClick();
+    std::vector<std::string> batch;
+    for (int i = 1; i <= 100003; ++i) batch.push_back("line " + std::to_string(i));
+    int appends = 0;
+    connect(f.ListBox, &MessageLogView::LinesAdded, this, [&](int first, int last) {
+      ++appends;
+      QCOMPARE(first, 0);
+      QCOMPARE(last, 99999);
+    });
+    f.WriteMsgs(batch);
+    QCOMPARE(appends, 1);
+    QCOMPARE(f.ListBox->count(), 100000);
+    QCOMPARE(f.ListBox->Line(0), QString("line 4"));
+    QCOMPARE(f.ListBox->verticalScrollBar()->value(), 100000 - 7);
+    f.ListBox->disconnect(this);
+    f.WriteMsg("newest");
+    QCOMPARE(f.ListBox->count(), 100000);
+    QCOMPARE(f.ListBox->Line(0), QString("line 5"));
+    QCOMPARE(f.ListBox->Line(99999), QString("newest"));
+    QCOMPARE(f.ListBox->verticalScrollBar()->value(), 100000 - 7);
+  }
+
   void clickEmptiesLog() {
     TestWindows w;
     TForm1& f = *w.form;
@@ -72,7 +99,7 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(f.ListBox->viewport(), Qt::LeftButton, {}, QPoint(5, 5));  // empty: nothing happens
     QCOMPARE(f.ListBox->count(), 0);
     f.WriteMsg("after");
-    QCOMPARE(f.ListBox->item(0)->text(), QString("after"));
+    QCOMPARE(f.ListBox->Line(0), QString("after"));
   }
 };
 

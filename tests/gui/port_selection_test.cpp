@@ -27,7 +27,7 @@ struct Shown {
 };
 
 Shown Status(TForm1& f) {
-  return {f.StatusLabel->text(), TextColour(f.StatusLabel),
+  return {f.StatusLabel->text(), StatusColourOf(f.StatusLabel),
           f.SlowSendToKnobrig->isEnabled() && f.RequestSysexDump->isEnabled(),
           f.MIDIInComboBox->isEnabled() && f.MIDIOutComboBox->isEnabled()};
 }
@@ -68,12 +68,12 @@ class PortSelectionTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("colour");
     QTest::addColumn<bool>("buttons");
-    QTest::newRow("nothing chosen") << 0 << 0 << "No MIDI IN Port Selected" << "#ff0000" << false;
-    QTest::newRow("output alone") << 0 << 1 << "No MIDI IN Port Selected" << "#ff0000" << false;
-    QTest::newRow("input refuses") << 2 << 1 << "MIDI IN Port not ready!" << "#ff0000" << false;
-    QTest::newRow("input alone") << 1 << 0 << "No MIDI OUT Port Selected" << "#ff0000" << false;
-    QTest::newRow("output refuses") << 1 << 2 << "MIDI OUT Port not ready!" << "#ff0000" << false;
-    QTest::newRow("both open") << 1 << 1 << "Ready for data transfer" << "#008080" << true;
+    QTest::newRow("nothing chosen") << 0 << 0 << "No MIDI IN Port Selected" << "red" << false;
+    QTest::newRow("output alone") << 0 << 1 << "No MIDI IN Port Selected" << "red" << false;
+    QTest::newRow("input refuses") << 2 << 1 << "MIDI IN Port not ready!" << "red" << false;
+    QTest::newRow("input alone") << 1 << 0 << "No MIDI OUT Port Selected" << "red" << false;
+    QTest::newRow("output refuses") << 1 << 2 << "MIDI OUT Port not ready!" << "red" << false;
+    QTest::newRow("both open") << 1 << 1 << "Ready for data transfer" << "teal" << true;
   }
 
   void statusRows() {
@@ -131,7 +131,7 @@ class PortSelectionTest : public QObject {
     TForm1& f = *w.form;
     Choose(f, 2, 2);
     f.SendSysexToKnobrig->trigger();
-    QCOMPARE(Status(f), (Shown{"Sending SysEx Data", "#0000ff", false, false}));
+    QCOMPARE(Status(f), (Shown{"Sending SysEx Data", "blue", false, false}));
     QVERIFY(!Rescan(f)->isEnabled());
     QCOMPARE(w.out().wire.size(), size_t(1));  // the bank change request
     QCOMPARE(w.out().wire[0].front(), uint8_t(0xF0));
@@ -178,7 +178,7 @@ class PortSelectionTest : public QObject {
     QCOMPARE(f.MIDIInComboBox->currentText(), QString("None"));
     QCOMPARE(f.MIDIOutComboBox->currentText(), QString("None"));
     QCOMPARE(f.StatusLabel->text(), QString("MIDI IN Port not found!"));
-    QCOMPARE(TextColour(f.StatusLabel), QString("#ff0000"));
+    QCOMPARE(StatusColourOf(f.StatusLabel), QString("red"));
     QCOMPARE(LogLines(f), (QStringList{"MIDI IN Port 'Box:MIDI Out' not found, None selected",
                                        "MIDI OUT Port 'Box:MIDI In' not found, None selected"}));
     QVERIFY(!f.MidiIn1->Using() && !f.MidiOut1->Using());

@@ -2,6 +2,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "app/module_state.h"
@@ -57,6 +62,41 @@ class PresetsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Without a file named for it, the window reads the user's own presets, else the installed copy
+  // (share/knobrig64e beside the program's folder), and says which.
+  void presetsFileIsFoundWhereUsersKeepIt() {
+    const QString userFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                             "/Knobrig/vkr64epresets.ini";
+    const QString installed =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/knobrig64e/vkr64epresets.ini");
+    QVERIFY(!QFileInfo::exists(userFile) && !QFileInfo::exists(installed));
+    auto write = [](const QString& path, const QByteArray& text) {
+      QDir().mkpath(QFileInfo(path).absolutePath());
+      QFile f(path);
+      return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    const QString share = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share");
+    const bool hadShare = QFileInfo::exists(share);
+    const auto cleanUp = qScopeGuard([&] {
+      QFile::remove(userFile);
+      QDir(hadShare ? share + "/knobrig64e" : share).removeRecursively();
+    });
+    QVERIFY(write(installed, "[POTPRESETS]\nB007007F=Installed Volume\n"));
+    {
+      TestWindows w;
+      TForm1& f = *w.form;
+      f.ReadPresets();
+      QCOMPARE(f.PotPresetTitles, QStringList{"Installed Volume"});
+      QCOMPARE(LogLines(f).last(), "Presets read from '" + installed + "'");
+    }
+    QVERIFY(write(userFile, "[POTPRESETS]\nB007007F=My Volume\nB00A007F=My Pan\n"));
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.ReadPresets();
+    QCOMPARE(f.PotPresetTitles, (QStringList{"My Volume", "My Pan"}));
+    QCOMPARE(LogLines(f).last(), "Presets read from '" + userFile + "'");
+  }
+
   void readInFileOrder() {
     Presets p;
     const QStringList pots = {"CC 7: Volume", "CC 10: Pan", "Filter Cutoff Control", "Long: abcdefghijklmnopqrst",

@@ -29,7 +29,7 @@ class SettingsTest : public QObject {
     QCOMPARE(f.MIDIOutComboBox->count(), f.MidiOut1->NumDevs() + 1);
     QVERIFY(!f.MIDIInComboBox->isEditable());
     QCOMPARE(f.StatusLabel->text(), QString("No MIDI IN Port Selected"));
-    QCOMPARE(TextColour(f.StatusLabel), QString("#ff0000"));
+    QCOMPARE(StatusColourOf(f.StatusLabel), QString("red"));
     QVERIFY(!f.SlowSendToKnobrig->isEnabled());
     QVERIFY(!f.RequestSysexDump->isEnabled());
     QCOMPARE(f.SysexSendSpeed->value(), 750);

@@ -8,7 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLabel>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,6 +26,8 @@
 #include "support/editor_driver.h"
 #include "support/file_test_helpers.h"
 #include "support/test_windows.h"
+#include "support/scripted_prompts.h"
+#include "support/settings_store.h"
 
 namespace {
 
@@ -198,7 +200,7 @@ class SysexFilesTest : public QObject {
     f.SysexOpenDialog.InitialDir = "/start";
     AnswerFileDialogs(f, Data("valid/no-such-file.syx"));
     f.OpenSysexClick();
-    f.FileDialogHook = [](TForm1::FileDialogState&) { return false; };
+    Scripted(f).CancelFiles();
     f.OpenSysexClick();
     f.StoreSysexClick();
     QCOMPARE(LogLines(f), log);
@@ -265,7 +267,48 @@ class SysexFilesTest : public QObject {
     QCOMPARE(f.SysexSaveDialog.FilterIndex, 2);
     QVERIFY(ReadFileBytes(exported).startsWith("# Export from vKnobrig64E : "));
     QCOMPARE(LogLines(f).last(), "'" + exported + "' saved in bank_tool '.ini' format.");
-    QCOMPARE(f.SysexSaveDialog.InitialDir, dir.path());  // a save does not move the start folder
+    QCOMPARE(f.SysexSaveDialog.InitialDir, dir.path());  // the folder of the last store
+  }
+
+  // Without a stored folder the dialogs start in the program's folder, or in the user's documents
+  // when nothing can be stored beside the program (an installed one's /usr/bin).
+  void dialogsStartWhereFilesCanBeStored() {
+    QTemporaryDir program;
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", savedHome); });
+    qputenv("HOME", home.path().toLocal8Bit());
+    QCOMPARE(TForm1::DefaultDialogFolder(program.path()), program.path());
+    {
+      ReadOnlyFolder lock(program.path());
+      if (!lock.active()) QSKIP("cannot make a folder read-only here");
+      QCOMPARE(TForm1::DefaultDialogFolder(program.path()), home.path());  // no documents folder yet
+      QVERIFY(QDir(home.path()).mkdir("Documents"));
+      QCOMPARE(TForm1::DefaultDialogFolder(program.path()), home.filePath("Documents"));
+    }
+  }
+
+  // A store proposes the opened file's name in the folder last stored in, and that folder is
+  // where the next run's store starts.
+  void storeProposesTheOpenedNameAndKeepsItsFolder() {
+    QTemporaryDir dir;
+    {
+      TestWindows w;
+      TForm1& f = *w.form;
+      const QString start = f.SysexSaveDialog.InitialDir;
+      ScriptedPrompts& prompts = Scripted(f);
+      prompts.AnswerOpen(Data("valid/numbered-file-bank.syx"));
+      f.OpenSysexClick();
+      prompts.AnswerSave(dir.filePath("kept.syx"));
+      f.StoreSysexClick();
+      QCOMPARE(prompts.fileDialogs.last().FileName, QString("numbered-file-bank.syx"));
+      QCOMPARE(prompts.fileDialogs.last().InitialDir, start);
+      QCOMPARE(f.SysexSaveDialog.InitialDir, dir.path());
+      f.SaveRegistry();
+    }
+    TestWindows w;
+    QCOMPARE(w.form->SysexSaveDialog.InitialDir, dir.path());
+    StoreSettings({});
   }
 
   void fileErrorBox() {

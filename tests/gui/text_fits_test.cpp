@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "platform/message_log_view.h"
 #include "platform/pad_button.h"
 #include "support/test_windows.h"
 
@@ -111,9 +112,8 @@ void CheckSpin(Clipped& c, const QSpinBox* spin) {
     c.Check(spin, spin->prefix() + QString::number(v) + spin->suffix(), room, spin->font());
 }
 
-void CheckLog(Clipped& c, const QListWidget* log, int rows) {
-  if (log->count() == 0) return;
-  const int row = log->visualItemRect(log->item(0)).height();
+void CheckLog(Clipped& c, const MessageLogView* log, int rows) {
+  const int row = log->RowHeight();
   const int text = int(std::ceil(QFontMetricsF(log->font()).height()));
   if (row < text) c.Note(QString("%1: rows %2 px high for text %3 px high").arg(Where(log)).arg(row).arg(text));
   if (log->viewport()->height() < rows * row)
@@ -136,7 +136,7 @@ void CheckShown(Clipped& c, QWidget* top) {
     else if (auto* b = qobject_cast<QAbstractButton*>(w)) CheckButton(c, b);
     else if (auto* list = qobject_cast<QComboBox*>(w)) CheckList(c, list);
     else if (auto* spin = qobject_cast<QSpinBox*>(w)) CheckSpin(c, spin);
-    else if (auto* log = qobject_cast<QListWidget*>(w)) CheckLog(c, log, 7);
+    else if (auto* log = qobject_cast<MessageLogView*>(w)) CheckLog(c, log, 7);
     else if (auto* tabs = qobject_cast<QTabBar*>(w)) CheckTabs(c, tabs);
     else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QComboBox*>(w->parentWidget()) &&
                                                        !qobject_cast<QSpinBox*>(w->parentWidget()))
@@ -175,6 +175,7 @@ class TextFitsTest : public QObject {
     TestWindows w;
     TForm1& form = *w.form;
     for (int i = 0; i < 12; ++i) form.WriteMsg("line " + std::to_string(i));
+    form.WriteMsg("MIDI OUT Port '" + std::string(120, 'x') + "' not found, None selected");  // wider than the log
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Clipped c;

@@ -1,7 +1,7 @@
 // The transfer page without a box: what is logged, counted and enabled, and when.
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -126,7 +126,87 @@ class TransferWindowTest : public QObject {
     clock.Advance(1);
     QCOMPARE(LogLines(f).size(), 2);
     QCOMPARE(LogLines(f)[1], QString("Requested Knobrig64E Bank from Device ID 03"));
+    // The request runs until the dump is in; that ends it without another word.
+    QVERIFY(f.TransferInProgress());
+    QVERIFY(f.WaitTimer->isActive());
+    clock.Advance(100);
+    FeedInPieces(f, DefaultDump(), 265);
+    QCOMPARE(LogLines(f).last(), QString("Copied SysEx Dump to Configuration Structure"));
     QVERIFY(!f.TransferInProgress());
+    QVERIFY(!f.WaitTimer->isActive());
+    clock.Advance(6000);
+    QCOMPARE(LogLines(f).filter("ERROR").size(), 0);
+  }
+
+  // A box that does not dump, or stops half way, is told after five seconds of silence.
+  void dumpRequestTimesOut_data() {
+    QTest::addColumn<int>("blocks");  // that arrive, 2 s after the request
+    QTest::addColumn<QString>("line");
+    QTest::newRow("silent box") << 0 << "ERROR: no dump from the box within 5 seconds of the request";
+    QTest::newRow("dump breaks off") << 3 << "ERROR: dump not complete, 3 of 16 blocks came and then nothing for 5 seconds";
+  }
+  void dumpRequestTimesOut() {
+    QFETCH(int, blocks);
+    QFETCH(QString, line);
+    TestWindows w;
+    TForm1& f = *w.form;
+    WindowClock clock(f);
+    const auto before = BankImage.bytes;
+    f.ListBoxClick();
+    f.RequestSysexDumpClick();
+    clock.Advance(1000 + 2000);
+    if (blocks > 0) f.MidiIn1SysEx(DefaultDump().left(265 * blocks));
+    const int silentFrom = clock.Elapsed() - (blocks > 0 ? 0 : 2000);
+    clock.Advance(silentFrom + 4999 - clock.Elapsed());
+    QVERIFY(f.TransferInProgress());
+    QCOMPARE(LogLines(f).filter("ERROR").size(), 0);
+    clock.Advance(1);
+    QCOMPARE(LogLines(f).last(), line);
+    QCOMPARE(LogLines(f).size(), 2 + blocks + 1);
+    QVERIFY(!f.TransferInProgress());
+    QVERIFY(!f.WaitTimer->isActive());
+    QVERIFY(BankImage.bytes == before);
+  }
+
+  // One line after the upload says how the box answered its blocks.
+  void uploadSummaryCountsTheBoxsReplies_data() {
+    QTest::addColumn<int>("acks");
+    QTest::addColumn<int>("errorAt");  // block answered with an error instead, -1: none
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<int>("after");    // ms from the last block to the summary
+    QTest::newRow("all acknowledged") << 16 << -1
+                                      << "Upload of 16 blocks: 16 acknowledge replies and 0 error replies from the box" << 0;
+    QTest::newRow("one refused") << 16 << 9
+                                 << "Upload of 16 blocks: 15 acknowledge replies and 1 error reply from the box" << 0;
+    QTest::newRow("box gone after block 4")
+        << 4 << -1 << "Upload of 16 blocks: 4 acknowledge replies and 0 error replies from the box" << 2000;
+    QTest::newRow("silent box") << 0 << -1 << "Upload of 16 blocks: no reply from the box" << 2000;
+  }
+  void uploadSummaryCountsTheBoxsReplies() {
+    QFETCH(int, acks);
+    QFETCH(int, errorAt);
+    QFETCH(QString, summary);
+    QFETCH(int, after);
+    TestWindows w;
+    TForm1& f = *w.form;
+    WindowClock clock(f);
+    f.SysexSendSpeed->setValue(20);
+    f.ListBoxClick();
+    f.SendSysexToKnobrig->trigger();
+    clock.Advance(1000);
+    f.MidiIn1SysEx(QByteArray("\xF0\x00\x00\x7E\x45\x0F\x08\x00\xF7", 9));  // the bank change's, no block's
+    for (int k = 0; k < 16; ++k) {
+      clock.Advance(20);
+      const char command = k == errorAt ? '\x0E' : '\x0F';
+      if (k < acks) f.MidiIn1SysEx(QByteArray("\xF0\x00\x00\x7E\x45", 5) + command + '\x04' + char(k) + '\xF7');
+    }
+    const int lastBlock = clock.Elapsed();
+    QVERIFY(!f.TransferInProgress());
+    QVERIFY(f.SlowSendToKnobrig->isEnabled() == f.RequestSysexDump->isEnabled());
+    while (!LogLines(f).last().startsWith("Upload of") && clock.Elapsed() < lastBlock + 5000) clock.Advance(1);
+    QCOMPARE(LogLines(f).last(), summary);
+    QCOMPARE(clock.Elapsed() - lastBlock, after);
+    QCOMPARE(LogLines(f).filter("Upload of").size(), 1);
     QVERIFY(!f.WaitTimer->isActive());
   }
 
@@ -231,7 +311,7 @@ class TransferWindowTest : public QObject {
     TestWindows w;
     TForm1& f = *w.form;
     QCOMPARE(f.StatusLabel->text(), QString("No MIDI IN Port Selected"));
-    QCOMPARE(TextColour(f.StatusLabel), QString("#ff0000"));
+    QCOMPARE(StatusColourOf(f.StatusLabel), QString("red"));
     QVERIFY(f.MIDIInComboBox->isEnabled());
     QVERIFY(f.MIDIOutComboBox->isEnabled());
     QVERIFY(!f.SlowSendToKnobrig->isEnabled());

@@ -1,6 +1,6 @@
 // A value typed into a field without Enter is in the bank, clamped to the field's range, before
 // whatever the user does next reads the bank or moves to another entry.
-#include <QListWidget>
+#include "platform/message_log_view.h"
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -15,6 +15,7 @@
 #include "platform/knob.h"
 #include "platform/spin_edit.h"
 #include "support/test_windows.h"
+#include "support/scripted_prompts.h"
 
 namespace {
 
@@ -92,19 +93,11 @@ class TypedValuesTest : public QObject {
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
 
-    QStringList questions;
-    f.UnsavedEditsHook = [&questions](const QString& q) {
-      questions << q;
-      return TForm1::UnsavedAnswer::Cancel;
-    };
+    ScriptedPrompts& prompts = Scripted(f);  // the unsaved-edits question is cancelled
+    const QStringList& questions = prompts.unsavedQuestions;
     QTemporaryDir dir;
     const QString file = dir.filePath("typed.syx");
-    f.FileDialogHook = [&](TForm1::FileDialogState& d) {
-      if (!d.Save) return false;
-      d.FileName = file;
-      d.FilterIndex = follower == "export" ? 2 : 1;
-      return true;
-    };
+    prompts.AnswerSave(file, follower == "export" ? 2 : 1);
 
     if (follower == "undo") {
       // An edit before the typing, so that undo has a step to take back either way.

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/edit_history.h"
 #include "app/module_state.h"
@@ -16,6 +17,7 @@
 #include "support/editor_driver.h"
 #include "support/file_test_helpers.h"
 #include "support/test_windows.h"
+#include "support/scripted_prompts.h"
 
 using Answer = TForm1::UnsavedAnswer;
 Q_DECLARE_METATYPE(TForm1::UnsavedAnswer)
@@ -43,13 +45,12 @@ bank::BankImage DecodedFile(const QString& path) {
 
 // Counts the questions and gives `answer` to each.
 struct Questions {
-  Questions(TForm1& f, Answer answer) {
-    f.UnsavedEditsHook = [this, answer](const QString& q) {
-      asked << q;
-      return answer;
-    };
+  Questions(TForm1& f, Answer answer) : prompts(Scripted(f)), asked(prompts.unsavedQuestions) {
+    prompts.unsavedQuestions.clear();
+    prompts.AnswerUnsavedEdits(answer);
   }
-  QStringList asked;
+  ScriptedPrompts& prompts;
+  const QStringList& asked;
 };
 
 }  // namespace
@@ -147,7 +148,7 @@ class UnsavedEditsTest : public QObject {
     f.show();
     EditLabel(f, "Drive");
     Questions q(f, Answer::Store);
-    f.FileDialogHook = [](TForm1::FileDialogState&) { return false; };  // the save dialog is cancelled
+    Scripted(f).CancelFiles();  // the save dialog is cancelled
     QVERIFY(!f.close());
     QVERIFY(f.isVisible());
     QVERIFY(f.History->Modified());
@@ -185,18 +186,17 @@ class UnsavedEditsTest : public QObject {
     TForm1& f = *w.form;
     if (edited) EditLabel(f, "Mine");
     Questions q(f, answer);
-    QStringList dialogs;
-    f.FileDialogHook = [&](TForm1::FileDialogState& d) {
-      dialogs << d.Name;
-      d.FileName = d.Save ? kept : file;
-      return true;
-    };
+    ScriptedPrompts& prompts = Scripted(f);
+    prompts.AnswerOpen(file);
+    prompts.AnswerSave(kept);
 
     f.OpenSysexClick();
     QCOMPARE(q.asked, edited ? QStringList{"Store them before opening another file?"} : QStringList{});
     QCOMPARE(QString::fromStdString(BankImage.bankName()), opened ? "File Bank" : "Sample Bank");
     QCOMPARE(QFile::exists(kept), stored);
-    QCOMPARE(dialogs.contains("SysexOpenDialog"), opened);
+    QCOMPARE(std::any_of(prompts.fileDialogs.begin(), prompts.fileDialogs.end(),
+                         [](const TForm1::FileDialogState& d) { return d.Name == "SysexOpenDialog"; }),
+             opened);
     if (stored) QCOMPARE(QString::fromStdString(DecodedFile(kept).labelText(0)), QString("Mine"));
     QCOMPARE(f.History->Modified(), edited && !opened);  // a bank just opened has nothing unsaved
     QCOMPARE(ShownTitle(f).endsWith('*'), edited && !opened);

@@ -12,13 +12,10 @@
 #include <memory>
 
 #include "app/Unit1.h"
+#include "scripted_prompts.h"
 
 void AnswerFileDialogs(TForm1& form, const QString& file, int filterIndex) {
-  form.FileDialogHook = [file, filterIndex](TForm1::FileDialogState& d) {
-    d.FileName = file;
-    d.FilterIndex = filterIndex;
-    return true;
-  };
+  Scripted(form).AnswerFiles(file, filterIndex);
 }
 
 void OnNextModal(std::function<void(QWidget*)> inspect) {

@@ -72,6 +72,12 @@ void BoxSim::Stop() {
   process_.waitForFinished(2000);
 }
 
+void BoxSim::Kill() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.kill();
+  process_.waitForFinished(5000);
+}
+
 void BoxSim::ReadLines() {
   partial_ += process_.readAllStandardOutput();
   int nl;

@@ -29,6 +29,7 @@ class BoxSim : public QObject {
   // Monotonic microseconds of the n-th line that contains `text`; -1 when there is none.
   qint64 StampOf(const QString& text, int occurrence = 1) const;
   void Stop();
+  void Kill();  // as a crash would end it, without closing its ports
 
  private:
   void ReadLines();

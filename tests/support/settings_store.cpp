@@ -2,7 +2,14 @@
 
 #include <QLabel>
 
-QString TextColour(const QLabel* label) {
+#include "app/status_shades.h"
+
+QString StatusColourOf(const QLabel* label) {
   const_cast<QLabel*>(label)->ensurePolished();
-  return label->palette().color(QPalette::WindowText).name();
+  const QColor shown = label->palette().color(QPalette::WindowText);
+  const QPalette& palette = label->window()->palette();
+  using C = transfer::StatusColour;
+  for (auto [colour, name] : {std::pair{C::Red, "red"}, std::pair{C::Blue, "blue"}, std::pair{C::Teal, "teal"}})
+    if (shown == StatusShade(colour, palette)) return name;
+  return shown.name();
 }

@@ -14,5 +14,6 @@ inline void StoreSettings(const QMap<QString, QString>& values) {
   s.sync();
 }
 
-// The colour a label's text is drawn in.
-QString TextColour(const class QLabel* label);
+// The status colour a label's text is drawn in: "red", "blue" or "teal" (in the shade for the
+// window's palette), else the colour's own name.
+QString StatusColourOf(const class QLabel* label);

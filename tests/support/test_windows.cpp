@@ -1,7 +1,7 @@
 #include "test_windows.h"
 
 #include <QFile>
-#include <QListWidget>
+#include "platform/message_log_view.h"
 
 TestWindows::TestWindows() : TestWindows(FakeMidiSystem{}) {}
 
@@ -29,7 +29,7 @@ QByteArray ReadFileBytes(const QString& path) {
 
 QStringList LogLines(TForm1& form) {
   QStringList lines;
-  for (int i = 0; i < form.ListBox->count(); ++i) lines << form.ListBox->item(i)->text();
+  for (int i = 0; i < form.ListBox->count(); ++i) lines << form.ListBox->Line(i);
   return lines;
 }
 

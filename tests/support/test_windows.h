@@ -4,6 +4,7 @@
 
 #include "app/Unit1.h"
 #include "fake_ports.h"
+#include "platform/message_log_view.h"
 #include "virtualbox/Unit2.h"
 
 // The two windows of a run, created as the program creates them. Their ports are fake ones on

@@ -118,6 +118,19 @@ TEST(BoxSim, InjectedDumpFaults) {
   EXPECT_TRUE(faulty(f).empty());
 }
 
+TEST(BoxSim, RefusedUploadBlockFault) {
+  boxsim::Faults f;
+  f.refusedBlock = 15;
+  boxsim::Box box(0, f);
+  const Bytes dump = Upload(Changed(), 0);
+  for (int k = 0; k < 16; ++k) {
+    const boxsim::Reaction r = box.Handle(Block(dump, k));
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.out[0].bytes[5], k == 15 ? 0x0E : 0x0F) << k;
+  }
+  EXPECT_EQ(box.Bank(0).bytes, bank::DefaultBankImage().bytes);
+}
+
 TEST(BoxSim, SplitterCutsStreamsIntoMessages) {
   boxsim::MessageSplitter s;
   std::vector<Bytes> got;

@@ -103,7 +103,7 @@ Reaction Box::Handle(const Bytes& m) {
         Refuse(r, sysex::kNumberedDump, kErrBlockOrder, bank::Format("expected block %d", expectedBlock_));
         break;
       }
-      if (bank::BlockChecksum(n, m.data() + 7) != m[263]) {
+      if (bank::BlockChecksum(n, m.data() + 7) != m[263] || n == faults_.refusedBlock) {
         Refuse(r, sysex::kNumberedDump, kErrChecksum, "checksum mismatch");
         break;
       }

@@ -18,6 +18,7 @@ struct Faults {
   int missingBlock = -1;       // this block is never sent
   int swappedBlock = -1;       // this block is sent after the one that follows it
   int strayStatusBlock = -1;   // a note-on status byte breaks into this block's data
+  int refusedBlock = -1;       // an upload's block of this number is answered with a checksum error
   bool silent = false;         // answers nothing at all
   int paceMs = 0;              // waits this long before each message it sends
 };

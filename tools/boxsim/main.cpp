@@ -44,6 +44,7 @@ const char* const kUsage =
     "  --missing-block N    dump block N is not sent\n"
     "  --swap-block N       dump block N is sent after block N+1\n"
     "  --stray-status N     a note-on status byte inside dump block N\n"
+    "  --refuse-block N     answer block N of an upload with a checksum error reply\n"
     "  --silent             answer nothing at all\n"
     "  --pace MS            wait MS milliseconds before each message sent\n";
 

@@ -50,6 +50,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       {"--missing-block", {"a block number 0..15", block(o.faults.missingBlock)}},
       {"--swap-block", {"a block number 0..15", block(o.faults.swappedBlock)}},
       {"--stray-status", {"a block number 0..15", block(o.faults.strayStatusBlock)}},
+      {"--refuse-block", {"a block number 0..15", block(o.faults.refusedBlock)}},
       {"--pace", {"milliseconds 0..60000", number(o.faults.paceMs, 0, 60000)}},
   };
   for (size_t i = 0; i < args.size(); ++i) {

@@ -23,10 +23,6 @@ namespace cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-
-// How long a send keeps listening after its last block, for the box's answer to it.
-constexpr int kLastReplyWaitMs = 500;
 
 // A bar on standard error while blocks go out or come in, when that is a terminal.
 class ProgressBar {
@@ -80,42 +76,50 @@ class Session : public transfer::ReceiverEvents {
     bar_.Draw();
   }
 
-  void Send(const uint8_t* bytes, size_t length, const std::string& line) {
-    if (!link_.Send(bytes, length)) sendFailed_ = true;
+  // False when the output port has gone: the job has ended then, and says so instead of `line`.
+  bool Send(const uint8_t* bytes, size_t length, const std::string& line) {
+    if (length > 0 && !link_.Send(bytes, length)) {
+      if (link_.OutputGone()) {
+        Print(job_.PortGone(link_.OutputName()));
+        return false;
+      }
+      sendFailed_ = true;
+    }
     Print(line);
+    return true;
   }
 
-  // Runs the job to its end, listening to the box while it waits.
+  // Runs the job to its end, listening to the box while it waits: for the dump after a request,
+  // for the replies to the blocks after an upload.
   void Run(const transfer::JobControls& controls) {
     while (true) {
       const transfer::JobOutput out = job_.Poll(Clock::now(), controls);
-      for (const transfer::Outgoing& m : out.messages) Send(m.bytes.data(), m.bytes.size(), m.log);
+      for (const transfer::Outgoing& m : out.messages)
+        if (!Send(m.bytes.data(), m.bytes.size(), m.log)) return;
       if (out.stepped && (job_.Uploading() || out.uploadFinished)) bar_.Show(job_.BlocksSent(), job_.BlocksTotal());
       if (!out.next) return;
       Listen(*out.next);
     }
   }
 
-  // Takes in what arrives until `until`; with `untilDump`, only until a dump has been decoded.
-  void Listen(Clock::time_point until, bool untilDump = false) {
+  // Takes in what arrives until `until`, or until something has arrived: it may end a wait.
+  void Listen(Clock::time_point until) {
     std::vector<std::vector<uint8_t>> pieces;
-    while (!(untilDump && dumpDecoded_)) {
-      pieces.clear();
-      link_.Wait(until, pieces);
-      for (const auto& p : pieces) {
-        if (!midi::IsSysexPiece(p.data(), p.size())) continue;
-        transfer::ReceiveSysex(p.data(), p.size(), *message_, *collection_, *this);
-      }
-      if (pieces.empty() && Clock::now() >= until) return;
+    link_.Wait(until, pieces);
+    for (const auto& p : pieces) {
+      if (!midi::IsSysexPiece(p.data(), p.size())) continue;
+      transfer::ReceiveSysex(p.data(), p.size(), *message_, *collection_, *this);
     }
   }
 
   void Log(const std::string& line) override { Print(line); }
   void Reply(const transfer::BoxReply& reply) override { job_.Noted(reply); }
   void CollectionChanged() override {
+    job_.DumpBlockArrived(Clock::now());
     if (showReceived_) bar_.Show(collection_->blockCount, 16);
   }
   void DumpComplete() override {
+    job_.DumpArrived();
     bank::BankImage image;
     const bank::DecodeResult r = bank::DecodeDump(collection_->data.data(), static_cast<size_t>(collection_->validBytes()), image);
     for (const std::string& line : r.log) Print(line);
@@ -126,6 +130,10 @@ class Session : public transfer::ReceiverEvents {
 
   transfer::Job& job() { return job_; }
   bool sendFailed() const { return sendFailed_; }
+  // The port that went away during the transfer, as a message; empty while it is there.
+  std::string portGone() const {
+    return link_.OutputGone() ? "the MIDI output port '" + link_.OutputName() + "' went away during the transfer" : "";
+  }
   bool dumpDecoded() const { return dumpDecoded_; }
   bool dumpAccepted() const { return dumpAccepted_; }
   std::string collected() const {
@@ -169,6 +177,21 @@ bool ReadTransferOptions(const ParsedArgs& args, const char* command, TransferOp
     return false;
   }
   return true;
+}
+
+// Why a send failed although every message left, from the box's replies; empty when it did not.
+// A box that answered at all must acknowledge every block; one that never answers passes only
+// with `silenceOk`.
+std::string UploadVerdict(const transfer::ReplyTally& all, const transfer::UploadReplies& blocks, bool silenceOk) {
+  const int blockErrors = blocks.replies.errors;
+  if (blockErrors > 0)
+    return bank::Format("the box answered %d of the %d blocks with an error reply", blockErrors, blocks.blocksSent);
+  if (all.errors > 0) return "the box answered the bank change request with an error reply";
+  if (all.total() == 0)
+    return silenceOk ? std::string() : "no reply from the box (--no-replies-ok accepts a box that never acknowledges)";
+  if (blocks.replies.acknowledges < blocks.blocksSent)
+    return bank::Format("the box acknowledged only %d of the %d blocks", blocks.replies.acknowledges, blocks.blocksSent);
+  return {};
 }
 
 void PrintPorts(const char* heading, const std::vector<midi::MidiDevice>& devices) {
@@ -221,14 +244,11 @@ int RunSend(const ParsedArgs& args) {
   Session s(link, bar, false, stdout);
   s.job().StartUpload(*dump, transfer::BankByte(o.bank));
   s.Run({o.deviceId, delay});
-  s.Listen(Clock::now() + milliseconds(kLastReplyWaitMs));
   bar.Clear();
-  const transfer::ReplyTally& replies = s.job().Replies();
+  if (!s.portGone().empty()) return Rejected(s.portGone());
   if (s.sendFailed()) return Rejected("the MIDI output did not take every message");
-  if (replies.errors > 0) return Rejected("the box answered with an error");
-  // The window does not wait for answers either; but a box that said nothing may not be there.
-  if (replies.total() == 0) std::fprintf(stderr, "knobrig64e: note: no answer from the box\n");
-  return kOk;
+  const std::string verdict = UploadVerdict(s.job().Replies(), s.job().LastUploadReplies(), args.has("no-replies-ok"));
+  return verdict.empty() ? kOk : Rejected(verdict);
 }
 
 int RunReceive(const ParsedArgs& args) {
@@ -252,10 +272,10 @@ int RunReceive(const ParsedArgs& args) {
   ProgressBar bar("blocks received");
   // With the dump on standard output, the lines go to standard error.
   Session s(link, bar, true, out == "-" ? stderr : stdout);
-  s.job().StartDumpRequest(transfer::BankByte(o.bank));
+  s.job().StartDumpRequest(transfer::BankByte(o.bank), std::chrono::seconds(timeout));
   s.Run({o.deviceId, 0});
-  s.Listen(Clock::now() + std::chrono::seconds(timeout), true);
   bar.Clear();
+  if (!s.portGone().empty()) return Rejected(s.portGone());
   if (!s.dumpDecoded()) return Rejected(bank::Format("no complete dump from the box within %d seconds", timeout));
   if (!s.dumpAccepted()) return Rejected("the dump from the box was rejected; nothing written");
   if (!WriteOutput(out, s.collected(), error)) return Rejected(error);

@@ -73,7 +73,10 @@ const char* const kPortsHelp =
 const char* const kSendHelp =
     "Uploads the bank of FILE (.syx or .ini) to a box as the editor's \"Send Sysex\" does: a bank\n"
     "change request, one second's wait, then the 16 blocks one per delay, each with the device ID in\n"
-    "its command byte. Every reply of the box is printed as the editor logs it.\n\n"
+    "its command byte. Every reply of the box is printed as the editor logs it, and a last line\n"
+    "counts the box's replies to the blocks; it waits up to 2 seconds after the last block for them.\n"
+    "The exit status is 1 when the box sent an error reply, no reply at all, or, once it has\n"
+    "answered at all, fewer acknowledges than blocks (the box went away); the message says which.\n\n"
     "Options:\n"
     "  -p, --port NAME        the box's MIDI ports: the output port and the input port for its\n"
     "                         replies that NAME names (see below)\n"
@@ -82,6 +85,8 @@ const char* const kSendHelp =
     "  -d, --device-id N      device ID of the box, 0..7 (default 0)\n"
     "  -b, --bank N           bank number, 1..64 (default 1)\n"
     "      --delay MS         delay between blocks in milliseconds, 0..1000 (default 750)\n"
+    "      --no-replies-ok    a box that sends no reply at all is a success (for boxes that never\n"
+    "                         acknowledge)\n"
     "\n" PORT_NAMES_HELP;
 
 const char* const kReceiveHelp =
@@ -95,7 +100,8 @@ const char* const kReceiveHelp =
     "  -d, --device-id N      device ID of the box, 0..7 (default 0)\n"
     "  -b, --bank N           bank number, 1..64 (default 1)\n"
     "  -o, --output OUT.syx   write the dump to this file instead of standard output\n"
-    "  -t, --timeout S        give up after S seconds without a complete dump, 1..3600 (default 10)\n"
+    "  -t, --timeout S        give up when the box has been silent for S seconds after the request\n"
+    "                         or after a block of its dump, 1..3600 (default 10)\n"
     "\n" PORT_NAMES_HELP;
 
 }  // namespace
@@ -109,10 +115,10 @@ const std::vector<Command>& Commands() {
        {{"output", 'o', true}}, RunImport},
       {"diff", "A B", "list the fields in which two banks differ", kDiffHelp, {}, RunDiff},
       {"ports", "", "list the MIDI input and output ports", kPortsHelp, {}, RunPorts},
-      {"send", "FILE --port NAME [--in NAME] [--out NAME] [--device-id N] [--bank N] [--delay MS]",
+      {"send", "FILE --port NAME [--in NAME] [--out NAME] [--device-id N] [--bank N] [--delay MS] [--no-replies-ok]",
        "upload a bank to a box", kSendHelp,
        {{"port", 'p', true}, {"in", 0, true}, {"out", 0, true}, {"device-id", 'd', true}, {"bank", 'b', true},
-        {"delay", 0, true}},
+        {"delay", 0, true}, {"no-replies-ok", 0, false}},
        RunSend},
       {"receive", "--port NAME [--in NAME] [--out NAME] [--device-id N] [--bank N] [-o OUT.syx] [--timeout S]",
        "request a bank from a box", kReceiveHelp,

@@ -70,6 +70,8 @@ bool MidiLink::Open(const std::string& inQuery, const std::string& outQuery, std
     return false;
   }
   openOut_ = out_[out.backend].get();
+  outBackend_ = out.backend;
+  outName_ = out.name;
   if (midi::OpenDevice(*in_[in.backend], in.name, "MIDI In") != 0) {
     error = "cannot open the MIDI input port '" + in.name + "'";
     return false;
@@ -79,7 +81,11 @@ bool MidiLink::Open(const std::string& inQuery, const std::string& outQuery, std
 }
 
 bool MidiLink::Send(const uint8_t* bytes, size_t length) {
-  if (!openOut_ || length == 0 || length > static_cast<size_t>(midi::kMaxSysexMessage)) return false;
+  if (!openOut_ || outputGone_ || length == 0 || length > static_cast<size_t>(midi::kMaxSysexMessage)) return false;
+  if (!midi::PortListed(*openOut_, outBackend_, outName_)) {
+    outputGone_ = true;
+    return false;
+  }
   try {
     openOut_->sendMessage(bytes, length);
   } catch (const RtMidiError&) {

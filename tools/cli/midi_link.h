@@ -32,8 +32,11 @@ class MidiLink {
   // named ambiguously or cannot be opened.
   bool Open(const std::string& inQuery, const std::string& outQuery, std::string& error);
 
-  // One complete F0..F7 message.
+  // One complete F0..F7 message; false when it did not go out, also when the MIDI system no
+  // longer lists the output port (OutputGone then tells so).
   bool Send(const uint8_t* bytes, size_t length);
+  bool OutputGone() const { return outputGone_; }
+  const std::string& OutputName() const { return outName_; }
 
   // Waits until input has arrived or `until` has passed, and hands over what arrived, in order.
   void Wait(std::chrono::steady_clock::time_point until, std::vector<std::vector<uint8_t>>& pieces);
@@ -46,6 +49,9 @@ class MidiLink {
   std::vector<midi::MidiDevice> inputs_, outputs_;
   RtMidiIn* openIn_ = nullptr;
   RtMidiOut* openOut_ = nullptr;
+  int outBackend_ = -1;
+  std::string outName_;
+  bool outputGone_ = false;
 
   std::mutex mutex_;
   std::condition_variable arrived_;
