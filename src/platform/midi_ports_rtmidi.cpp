@@ -2,10 +2,8 @@
 
 #include <rtmidi/RtMidi.h>
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -17,14 +15,10 @@ const char* const kInPort = "MIDI In";
 const char* const kOutPort = "MIDI Out";
 
 // Starts the back ends that are not running yet; `setUp` prepares each new client.
-template <typename Rt, typename Start, typename SetUp>
-void StartBackends(const char* client, std::unique_ptr<Rt> (&backends)[midi::kBackendCount], Start start,
-                   SetUp setUp) {
-  for (int b = 0; b < midi::kBackendCount; ++b) {
-    if (backends[b]) continue;
-    backends[b] = start(b, client);
-    if (backends[b]) setUp(*backends[b]);
-  }
+template <typename Rt, typename Start>
+void StartBackends(const char* client, std::unique_ptr<Rt> (&backends)[midi::kBackendCount], Start start) {
+  for (int b = 0; b < midi::kBackendCount; ++b)
+    if (!backends[b]) backends[b] = start(b, client);
 }
 
 // The program's own ports are no choice: picking one would loop the program back into itself.
@@ -66,7 +60,7 @@ RtMidiOutPort::RtMidiOutPort(QObject* parent) : TMidiOut(parent) { Rescan(); }
 RtMidiOutPort::~RtMidiOutPort() { Shutdown(); }
 
 std::vector<TMidiPort::Device> RtMidiOutPort::ReadDevices() {
-  StartBackends(kOutClient, backends_, &midi::StartOutClient, [](RtMidiOut&) {});
+  StartBackends(kOutClient, backends_, [](int b, const char* client) { return midi::StartOutClient(b, client); });
   return ListDevices<RtMidiOut, Device>(backends_);
 }
 
@@ -88,22 +82,14 @@ bool RtMidiOutPort::Send(const uint8_t* bytes, size_t length) {
 }
 
 RtMidiInPort::RtMidiInPort(QObject* parent) : TMidiIn(parent) {
-  wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  wake_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, this);
-  connect(wake_, &QSocketNotifier::activated, this, [this] {
-    uint64_t count;
-    if (read(wakeFd_, &count, sizeof count) < 0) {
-      // Nothing to read: a wake-up already taken; the queue is looked at all the same.
-    }
-    DeliverQueued();
-  });
+  wake_ = new QSocketNotifier(queue_.WakeFd(), QSocketNotifier::Read, this);
+  connect(wake_, &QSocketNotifier::activated, this, &RtMidiInPort::DeliverQueued);
   Rescan();
 }
 
 std::vector<TMidiPort::Device> RtMidiInPort::ReadDevices() {
-  StartBackends(kInClient, backends_, &midi::StartInClient, [this](RtMidiIn& rt) {
-    rt.setCallback(&RtMidiInPort::Arrived, this);
-    rt.ignoreTypes(false, true, true);  // SysEx in; timing clock and active sensing out
+  StartBackends(kInClient, backends_, [this](int b, const char* client) {
+    return midi::StartInputClient(b, client, queue_);
   });
   return ListDevices<RtMidiIn, Device>(backends_);
 }
@@ -113,7 +99,6 @@ RtMidiInPort::~RtMidiInPort() {
   // Closing the clients stops their threads before the queue and the wake-up go away.
   for (auto& rt : backends_) rt.reset();
   delete wake_;
-  if (wakeFd_ >= 0) close(wakeFd_);
 }
 
 int RtMidiInPort::OpenDevice(const Device& device) {
@@ -127,29 +112,10 @@ void RtMidiInPort::CloseDevice() {
   open_ = -1;
 }
 
-// Runs on the MIDI system's thread (JACK's real-time thread on JACK): copy, queue, wake, return.
-void RtMidiInPort::Arrived(double, std::vector<unsigned char>* message, void* self) {
-  if (!message || message->empty()) return;
-  auto* in = static_cast<RtMidiInPort*>(self);
-  bool wake;
-  {
-    std::lock_guard<std::mutex> lock(in->mutex_);
-    wake = in->queue_.empty();
-    in->queue_.push_back(*message);
-  }
-  if (wake) {
-    const uint64_t one = 1;
-    if (write(in->wakeFd_, &one, sizeof one) < 0) {
-      // The counter cannot overflow here: a wake-up is pending already.
-    }
-  }
-}
-
+// On the owner's thread: everything that has arrived, in order, and a word about what was lost.
 void RtMidiInPort::DeliverQueued() {
-  std::vector<std::vector<unsigned char>> batch;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    batch.swap(queue_);
-  }
-  for (const auto& m : batch) Deliver(m.data(), m.size());
+  queue_.TakeWake();
+  std::vector<uint8_t> message;  // its own per call: a handler may run a nested event loop
+  while (queue_.Pop(message)) Deliver(message.data(), message.size());
+  if (const uint64_t lost = queue_.TakeDropped()) emit OnLost(static_cast<int>(std::min<uint64_t>(lost, INT32_MAX)));
 }

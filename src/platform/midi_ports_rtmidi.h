@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "midi_input_queue.h"
 #include "midi_ports.h"
 #include "midi_system_core.h"
 
@@ -41,17 +41,12 @@ class RtMidiInPort : public TMidiIn {
   void CloseDevice() override;
 
  private:
-  static void Arrived(double stamp, std::vector<unsigned char>* message, void* self);
   void DeliverQueued();
 
+  // The one hand-over from the MIDI system's thread; its wake-up is watched on the owner's
+  // thread. Made before the clients, which write into it until they are gone.
+  midi::InputQueue queue_;
+  QSocketNotifier* wake_ = nullptr;
   std::unique_ptr<RtMidiIn> backends_[midi::kBackendCount];
   int open_ = -1;
-
-  // The one hand-over from the MIDI system's thread: messages queue here, and the owner's thread
-  // is woken through an eventfd once per batch. Nothing allocated by Qt crosses the threads, and
-  // the MIDI thread never waits on the window.
-  std::mutex mutex_;
-  std::vector<std::vector<unsigned char>> queue_;
-  int wakeFd_ = -1;
-  QSocketNotifier* wake_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "jack_probe_core.h"
+#include "midi_input_queue.h"
 
 namespace midi {
 
@@ -40,24 +41,21 @@ bool AlsaSequencerPresent() {
 void KeepQuiet(RtMidiError::Type, const std::string&, void*) {}
 
 template <typename Rt>
-std::unique_ptr<Rt> StartClient(int backend, const char* client) {
-  if (backend < 0 || backend >= kBackendCount) return nullptr;
+std::unique_ptr<Rt> StartClient(int backend, const char* client, std::string* error) {
+  auto fail = [error](const std::string& why) -> std::unique_ptr<Rt> {
+    if (error) *error = why;
+    return nullptr;  // this back end is not available here: it adds no ports
+  };
+  if (backend < 0 || backend >= kBackendCount) return fail("no such MIDI system");
   SilenceMidiSystems();
-  if (kApis[backend] == RtMidi::LINUX_ALSA ? !AlsaSequencerPresent() : !JackServerRunning()) return nullptr;
+  if (kApis[backend] == RtMidi::LINUX_ALSA ? !AlsaSequencerPresent() : !JackServerRunning())
+    return fail(kApis[backend] == RtMidi::LINUX_ALSA ? "the ALSA sequencer is not there" : "no JACK server runs");
   try {
     auto rt = std::make_unique<Rt>(kApis[backend], client);
     rt->setErrorCallback(&KeepQuiet, nullptr);
     return rt;
-  } catch (const RtMidiError&) {
-    return nullptr;  // this back end is not available here: it adds no ports
-  }
-}
-
-template <typename Rt>
-void Start(const char* client, std::unique_ptr<Rt> (&backends)[kBackendCount], std::vector<MidiDevice>& devices) {
-  for (int b = 0; b < kBackendCount; ++b) {
-    backends[b] = StartClient<Rt>(b, client);
-    if (backends[b]) AppendPorts(*backends[b], b, devices);
+  } catch (const RtMidiError& e) {
+    return fail(e.getMessage());
   }
 }
 
@@ -78,11 +76,19 @@ int Open(Rt& rt, const std::string& name, const char* portName) {
 
 }  // namespace
 
-std::unique_ptr<RtMidiIn> StartInClient(int backend, const char* client) {
-  return StartClient<RtMidiIn>(backend, client);
+std::unique_ptr<RtMidiIn> StartInClient(int backend, const char* client, std::string* error) {
+  return StartClient<RtMidiIn>(backend, client, error);
 }
-std::unique_ptr<RtMidiOut> StartOutClient(int backend, const char* client) {
-  return StartClient<RtMidiOut>(backend, client);
+std::unique_ptr<RtMidiOut> StartOutClient(int backend, const char* client, std::string* error) {
+  return StartClient<RtMidiOut>(backend, client, error);
+}
+
+std::unique_ptr<RtMidiIn> StartInputClient(int backend, const char* client, InputQueue& queue, std::string* error) {
+  std::unique_ptr<RtMidiIn> rt = StartInClient(backend, client, error);
+  if (!rt) return nullptr;
+  rt->setCallback(&InputQueue::Arrived, &queue);
+  rt->ignoreTypes(false, true, true);
+  return rt;
 }
 
 void AppendPorts(RtMidi& rt, int backend, std::vector<MidiDevice>& devices) {
@@ -110,15 +116,44 @@ bool PortListed(RtMidi& rt, int backend, const std::string& name) {
   return false;
 }
 
-void StartBackends(const char* client, std::unique_ptr<RtMidiIn> (&backends)[kBackendCount],
+void StartBackends(const char* client, std::unique_ptr<RtMidiIn> (&backends)[kBackendCount], InputQueue& queue,
                    std::vector<MidiDevice>& devices) {
-  Start(client, backends, devices);
+  for (int b = 0; b < kBackendCount; ++b) {
+    backends[b] = StartInputClient(b, client, queue);
+    if (backends[b]) AppendPorts(*backends[b], b, devices);
+  }
 }
 void StartBackends(const char* client, std::unique_ptr<RtMidiOut> (&backends)[kBackendCount],
                    std::vector<MidiDevice>& devices) {
-  Start(client, backends, devices);
+  for (int b = 0; b < kBackendCount; ++b) {
+    backends[b] = StartOutClient(b, client);
+    if (backends[b]) AppendPorts(*backends[b], b, devices);
+  }
 }
 int OpenDevice(RtMidiIn& rt, const std::string& name, const char* portName) { return Open(rt, name, portName); }
 int OpenDevice(RtMidiOut& rt, const std::string& name, const char* portName) { return Open(rt, name, portName); }
+
+int OpenOwnPort(RtMidi& rt, const char* portName, std::string* error) {
+  // RtMidi reports a failed own port only through the error callback.
+  struct Seen {
+    bool failed = false;
+    std::string text;
+  } seen;
+  rt.setErrorCallback(
+      [](RtMidiError::Type type, const std::string& text, void* p) {
+        if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) return;
+        static_cast<Seen*>(p)->failed = true;
+        static_cast<Seen*>(p)->text = text;
+      },
+      &seen);
+  try {
+    rt.openVirtualPort(portName);
+  } catch (const RtMidiError& e) {
+    seen = {true, e.getMessage()};
+  }
+  rt.setErrorCallback(&KeepQuiet, nullptr);
+  if (seen.failed && error) *error = seen.text;
+  return seen.failed ? 3 : 0;
+}
 
 }  // namespace midi

@@ -9,25 +9,32 @@ class RtMidiOut;
 
 namespace midi {
 
+class InputQueue;
+
 // One port of the MIDI system: the back end it belongs to (0 ALSA, 1 JACK) and its full name.
 struct MidiDevice {
   int backend;
   std::string name;
 };
 
+constexpr int kAlsaBackend = 0;
+constexpr int kJackBackend = 1;
 constexpr int kBackendCount = 2;
 
 // A client of back end `backend` (0 the ALSA sequencer, 1 JACK), or null when that back end does
-// not start on this machine. Nothing is printed either way.
-std::unique_ptr<RtMidiIn> StartInClient(int backend, const char* client);
-std::unique_ptr<RtMidiOut> StartOutClient(int backend, const char* client);
+// not start on this machine; `error` then says why. Nothing is printed either way.
+std::unique_ptr<RtMidiIn> StartInClient(int backend, const char* client, std::string* error = nullptr);
+std::unique_ptr<RtMidiOut> StartOutClient(int backend, const char* client, std::string* error = nullptr);
+// An input client whose messages go into `queue`: SysEx in, timing clock and active sensing out.
+std::unique_ptr<RtMidiIn> StartInputClient(int backend, const char* client, InputQueue& queue,
+                                           std::string* error = nullptr);
 
 // The ports a client sees, with their back end; an error while listing gives none.
 void AppendPorts(RtMidi& rt, int backend, std::vector<MidiDevice>& devices);
 
 // A client on every back end that starts, the ALSA sequencer first and then JACK, and the ports
 // each of them sees, in that order.
-void StartBackends(const char* client, std::unique_ptr<RtMidiIn> (&backends)[kBackendCount],
+void StartBackends(const char* client, std::unique_ptr<RtMidiIn> (&backends)[kBackendCount], InputQueue& queue,
                    std::vector<MidiDevice>& devices);
 void StartBackends(const char* client, std::unique_ptr<RtMidiOut> (&backends)[kBackendCount],
                    std::vector<MidiDevice>& devices);
@@ -40,5 +47,9 @@ bool PortListed(RtMidi& rt, int backend, const std::string& name);
 // clients' ports may have come or gone since the list was read. 0 on success, else an error code.
 int OpenDevice(RtMidiIn& rt, const std::string& name, const char* portName);
 int OpenDevice(RtMidiOut& rt, const std::string& name, const char* portName);
+
+// Opens a port of the client's own that others connect to; 0 on success, else an error code
+// with `error` saying why.
+int OpenOwnPort(RtMidi& rt, const char* portName, std::string* error = nullptr);
 
 }  // namespace midi

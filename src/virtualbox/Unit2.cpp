@@ -1,6 +1,11 @@
 #include "Unit2.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,28 +19,44 @@ TZezozEriv* ZezozEriv = nullptr;
 namespace {
 constexpr int kDesignedTag = -1;
 constexpr int kLcdTag = -10;
+constexpr double kDesignedPoints = 9.0;
+constexpr QPoint kDesignedPlace(81, 138);
+constexpr QSize kLargestSize(860, 560);  // 64 knobs
+
+// As large as the font asks, as long as the largest box still fits the screen from its place.
+double FontZoom() {
+  const QFont f = QApplication::font();
+  const double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96.0;
+  double zoom = points / kDesignedPoints;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect room = screen->availableGeometry();
+    zoom = std::min({zoom, double(room.right() + 1 - kDesignedPlace.x()) / kLargestSize.width(),
+                     double(room.bottom() + 1 - kDesignedPlace.y()) / kLargestSize.height()});
+  }
+  return std::max(1.0, zoom);
+}
 }  // namespace
 
-TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window) {
+TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window), zoom_(FontZoom()) {
   setObjectName("ZezozEriv");
   setProperty("Tag", 0);
   setWindowTitle("Virtual Knobrig : Crest's ZezozEriv");
   QFont font("MS Sans Serif");
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
+  font.setPixelSize(Zoomed(11));
   setFont(font);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(40, 42, 46));
   pal.setColor(QPalette::WindowText, QColor(196, 198, 202));
   pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(92, 95, 100));
   setPalette(pal);
-  move(81, 138);
+  move(kDesignedPlace);
   SetFormSize(694, 480);
 
   Label1 = new QLabel("Hint: Right-Click To Edit Faders", this);
   Label1->setObjectName("Label1");
   Label1->setProperty("Tag", kDesignedTag);
-  Label1->setGeometry(0, 0, 148, 13);
+  Label1->setGeometry(Zoomed(QRect(0, 0, 148, 13)));
   Label1->setAttribute(Qt::WA_TranslucentBackground);
   Label1->setTextFormat(Qt::PlainText);
   Label1->adjustSize();  // sized to its caption in whatever font the desktop substitutes
@@ -44,7 +65,7 @@ TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window) {
   BackLightLCDPanel->setObjectName("BackLightLCDPanel");
   BackLightLCDPanel->setAccessibleName("LCD");
   BackLightLCDPanel->setProperty("Tag", kLcdTag);
-  BackLightLCDPanel->setGeometry(248, 16, 188, 72);
+  BackLightLCDPanel->setGeometry(Zoomed(QRect(248, 16, 188, 72)));
   BackLightLCDPanel->SetTextSize(4, 16);
   BackLightLCDPanel->SetDots({});
   BackLightLCDPanel->SetColors(QColor(0, 0, 128), QColor(255, 255, 0), QColor(128, 0, 128));
@@ -53,7 +74,7 @@ TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window) {
   LCDPanel->setObjectName("LCDPanel");
   LCDPanel->setAccessibleName("LCD");
   LCDPanel->setProperty("Tag", kLcdTag);
-  LCDPanel->setGeometry(272, 16, 145, 81);
+  LCDPanel->setGeometry(Zoomed(QRect(272, 16, 145, 81)));
   LCDPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
   LCDPanel->setLineWidth(1);
   LCDPanel->setAutoFillBackground(true);
@@ -62,13 +83,13 @@ TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window) {
   white.setColor(QPalette::WindowText, Qt::black);
   LCDPanel->setPalette(white);
   QFont terminal = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  terminal.setPixelSize(12);
+  terminal.setPixelSize(Zoomed(12));
   QLabel** lines[] = {&LCDLine0, &LCDLine1, &LCDLine2, &LCDLine3};
   for (int k = 0; k < 4; ++k) {
     QLabel* l = new QLabel(LCDPanel);
     l->setObjectName(QString("LCDLine%1").arg(k));
     l->setProperty("Tag", kLcdTag);
-    l->setGeometry(9, 8 + 16 * k, 130, 16);
+    l->setGeometry(Zoomed(QRect(9, 8 + 16 * k, 130, 16)));
     l->setFont(terminal);
     l->setTextFormat(Qt::PlainText);
     l->setAutoFillBackground(true);
@@ -79,6 +100,14 @@ TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TZezozEriv::~TZezozEriv() = default;
+
+int TZezozEriv::Zoomed(int designed) const { return static_cast<int>(std::lround(designed * zoom_)); }
+
+QRect TZezozEriv::Zoomed(const QRect& designed) const {
+  const int left = Zoomed(designed.left());
+  const int top = Zoomed(designed.top());
+  return {left, top, Zoomed(designed.left() + designed.width()) - left, Zoomed(designed.top() + designed.height()) - top};
+}
 
 QLabel* TZezozEriv::LCDLine(int k) const {
   QLabel* const lines[] = {LCDLine0, LCDLine1, LCDLine2, LCDLine3};
@@ -95,7 +124,7 @@ void TZezozEriv::ApplyFormSize() {
   const QSize frame = isWindow() && testAttribute(Qt::WA_WState_Created)
                           ? frameGeometry().size() - geometry().size()
                           : QSize(0, 0);
-  setFixedSize((form_ - frame).expandedTo(QSize(1, 1)));
+  setFixedSize((QSize(Zoomed(form_.width()), Zoomed(form_.height())) - frame).expandedTo(QSize(1, 1)));
 }
 
 void TZezozEriv::showEvent(QShowEvent* event) {
@@ -120,6 +149,7 @@ void TZezozEriv::paintEvent(QPaintEvent*) {
   p.setBrush(QColor(14, 15, 17));
   p.drawRoundedRect(bezel, 5, 5);
 
+  p.scale(zoom_, zoom_);  // the lettering and the grooves in designed units
   QFont brand = font();
   brand.setPixelSize(26);
   brand.setBold(true);
@@ -139,7 +169,8 @@ void TZezozEriv::paintEvent(QPaintEvent*) {
 
   // A groove under the display row and one between the knobs and the pads.
   p.setPen(QPen(QColor(20, 21, 23), 1.0));
-  p.drawLine(QPointF(10, 108.5), QPointF(width() - 10, 108.5));
+  const double right = width() / zoom_ - 10;
+  p.drawLine(QPointF(10, 108.5), QPointF(right, 108.5));
   p.setPen(QPen(QColor(70, 73, 78), 1.0));
-  p.drawLine(QPointF(10, 109.5), QPointF(width() - 10, 109.5));
+  p.drawLine(QPointF(10, 109.5), QPointF(right, 109.5));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -24,10 +25,17 @@ class TZezozEriv : public QWidget {
   QLabel* LCDLine3 = nullptr;
   QLabel* LCDLine(int k) const;
 
-  // The window's outer size, frame included where the window system draws one.
+  // The window's outer size, frame included where the window system draws one, in the designed
+  // units: the window shows them enlarged by Zoom().
   void SetFormSize(int width, int height);
   int FormWidth() const { return form_.width(); }
   int FormHeight() const { return form_.height(); }
+
+  // The designed sizes hold at the small default font (9 pt); a larger desktop font enlarges the
+  // whole box with it, as far as the screen is wide.
+  double Zoom() const { return zoom_; }
+  int Zoomed(int designed) const;
+  QRect Zoomed(const QRect& designed) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -36,4 +44,5 @@ class TZezozEriv : public QWidget {
  private:
   void ApplyFormSize();
   QSize form_;
+  double zoom_ = 1.0;
 };

@@ -14,7 +14,8 @@
 
 namespace {
 
-QRect ToQRect(const emulation::Rect& r) { return {r.left, r.top, r.width, r.height}; }
+// A designed place, as the window shows it at its zoom.
+QRect ToQRect(const emulation::Rect& r) { return ZezozEriv->Zoomed(QRect(r.left, r.top, r.width, r.height)); }
 
 int GeneratedKnobCount(int knobCount) { return std::clamp(knobCount, 0, emulation::MaxKnobs); }
 
@@ -109,7 +110,7 @@ void TForm1::GenerateButtons() {
     auto* b = new TPadButton(caption, ZezozEriv);
     b->setObjectName(name);
     b->setProperty("Tag", tag);
-    b->setGeometry(GroupButtonLeft, y, GroupButtonWidth, ButtonSize);
+    b->setGeometry(ToQRect({GroupButtonLeft, y, GroupButtonWidth, ButtonSize}));
     connect(b, &QPushButton::clicked, this, [this, b] { SpecialButtPush(b); });
     b->show();
   };
@@ -133,9 +134,10 @@ void TForm1::GenerateButtons() {
 
 void TForm1::SetupLcd() {
   TZezozEriv* w = ZezozEriv;
-  w->LCDPanel->move(w->FormWidth() / 2 - w->LCDPanel->width() / 2, w->LCDPanel->y());
+  const int middle = w->Zoomed(w->FormWidth()) / 2;
+  w->LCDPanel->move(middle - w->LCDPanel->width() / 2, w->LCDPanel->y());
   for (int k = 0; k < 4; ++k) w->LCDLine(k)->clear();
-  w->BackLightLCDPanel->move(w->FormWidth() / 2 - w->BackLightLCDPanel->width() / 2, w->BackLightLCDPanel->y());
+  w->BackLightLCDPanel->move(middle - w->BackLightLCDPanel->width() / 2, w->BackLightLCDPanel->y());
   w->BackLightLCDPanel->SetCaption(QString());
   // Generation runs again and again; the designed controls keep one binding each.
   connect(w->BackLightLCDPanel, &TLCDLabel::OnClick, this, &TForm1::BackLightLCDPanelClick, Qt::UniqueConnection);

@@ -13,8 +13,11 @@
 #include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScreen>
 #include <QtTest>
+#include <cmath>
 
+#include "platform/knob.h"
 #include "platform/message_log_view.h"
 #include "platform/pad_button.h"
 #include "support/test_windows.h"
@@ -192,6 +195,29 @@ class TextFitsTest : public QObject {
     }
     if (!c.Found().isEmpty()) qWarning().noquote() << c.Found().join('\n');
     QCOMPARE(c.Found().size(), 0);
+  }
+
+  // The virtual box keeps its designed places at 9 pt and grows with a larger font as far as the
+  // screen is wide: knobs, buttons and their numbers together.
+  void virtualBoxGrowsWithTheFont_data() {
+    QTest::addColumn<int>("points");
+    QTest::newRow("9 pt") << 9;
+    QTest::newRow("14 pt") << 14;
+  }
+  void virtualBoxGrowsWithTheFont() {
+    QFETCH(int, points);
+    QFont f = font_;
+    f.setPointSize(points);
+    QApplication::setFont(f);
+    TestWindows w;
+    w.form->ShowZezozErivClick();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const double zoom = std::max(1.0, std::min({points / 9.0, (screen.width() - 81) / 860.0, (screen.height() - 138) / 560.0}));
+    QCOMPARE(ZezozEriv->Zoom(), zoom);
+    QTRY_COMPARE(ZezozEriv->frameGeometry().width(), int(std::lround(860 * zoom)));
+    QCOMPARE(w.form->Knobs[1]->geometry(), QRect(QPoint(std::lround(80 * zoom), std::lround(120 * zoom)),
+                                                 QPoint(std::lround(120 * zoom) - 1, std::lround(160 * zoom) - 1)));
+    QCOMPARE(ZezozEriv->font().pixelSize(), int(std::lround(11 * zoom)));
   }
 
   // The designed size holds at the small default font, and the window grows with larger ones.

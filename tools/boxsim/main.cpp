@@ -1,19 +1,14 @@
 // knobrig64e-boxsim: a Knobrig64E on MIDI ports of its own, for trying the editor without a box.
-#include <alsa/asoundlib.h>
-#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -22,6 +17,8 @@
 #include "box_core.h"
 #include "options.h"
 #include "platform/jack_probe_core.h"
+#include "platform/midi_input_queue.h"
+#include "platform/midi_system_core.h"
 #include "platform/terminal_text_core.h"
 
 namespace {
@@ -59,21 +56,6 @@ void Print(const std::string& line) {
   }
   std::printf("%s\n", text::ForTerminal(line).c_str());  // names and paths given to it may carry control characters
   std::fflush(stdout);
-}
-
-struct Inbox {
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::deque<boxsim::Bytes> messages;
-};
-
-void Arrived(double, std::vector<unsigned char>* message, void* user) {
-  auto* inbox = static_cast<Inbox*>(user);
-  {
-    std::lock_guard<std::mutex> lock(inbox->mutex);
-    inbox->messages.emplace_back(message->begin(), message->end());
-  }
-  inbox->ready.notify_one();
 }
 
 bool ReadNumber(const char* text, int lo, int hi, int& out) {
@@ -121,9 +103,6 @@ void StoreBank(const std::string& dir, int bankIndex, const bank::BankImage& ima
 }
 
 
-void Quiet(const char*) {}
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,24 +147,15 @@ int main(int argc, char** argv) {
     }
   }
 
-  jack_set_error_function(&Quiet);
-  jack_set_info_function(&Quiet);
-  snd_lib_error_set_handler(&QuietAlsa);
   if (api.empty()) api = midi::JackServerRunning() ? "jack" : "alsa";
-  const RtMidi::Api rtApi = api == "jack" ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
+  const int backend = api == "jack" ? midi::kJackBackend : midi::kAlsaBackend;
 
-  Inbox inbox;
-  std::unique_ptr<RtMidiIn> in;
-  std::unique_ptr<RtMidiOut> out;
-  try {
-    in = std::make_unique<RtMidiIn>(rtApi, name + " In");
-    out = std::make_unique<RtMidiOut>(rtApi, name + " Out");
-    in->ignoreTypes(false, true, true);
-    in->setCallback(&Arrived, &inbox);
-    in->openVirtualPort("MIDI In");
-    out->openVirtualPort("MIDI Out");
-  } catch (const RtMidiError& e) {
-    std::fprintf(stderr, "knobrig64e-boxsim: no %s MIDI: %s\n", api.c_str(), e.getMessage().c_str());
+  midi::InputQueue inbox;  // before the clients, which write into it until they are gone
+  std::string error;
+  std::unique_ptr<RtMidiIn> in = midi::StartInputClient(backend, (name + " In").c_str(), inbox, &error);
+  std::unique_ptr<RtMidiOut> out = in ? midi::StartOutClient(backend, (name + " Out").c_str(), &error) : nullptr;
+  if (!in || !out || midi::OpenOwnPort(*in, "MIDI In", &error) != 0 || midi::OpenOwnPort(*out, "MIDI Out", &error) != 0) {
+    std::fprintf(stderr, "knobrig64e-boxsim: no %s MIDI: %s\n", api.c_str(), error.c_str());
     return 1;
   }
 
@@ -195,15 +165,11 @@ int main(int argc, char** argv) {
         " Out:MIDI Out\" on " + api);
 
   boxsim::MessageSplitter splitter;
+  boxsim::Bytes raw;
   while (!stopping) {
-    boxsim::Bytes raw;
-    {
-      std::unique_lock<std::mutex> lock(inbox.mutex);
-      inbox.ready.wait_for(lock, std::chrono::milliseconds(100), [&] { return !inbox.messages.empty(); });
-      if (inbox.messages.empty()) continue;
-      raw = std::move(inbox.messages.front());
-      inbox.messages.pop_front();
-    }
+    if (!inbox.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) continue;
+    if (const uint64_t lost = inbox.TakeDropped()) Print("lost " + std::to_string(lost) + " messages");
+    if (!inbox.Pop(raw)) continue;
     splitter.Feed(raw.data(), raw.size(), [&](const boxsim::Bytes& m) {
       if (m.size() == 1 || (m[0] & 0xF0) != 0xF0) return;  // short messages are not the box's business
       const boxsim::Reaction r = box.Handle(m);

@@ -2,6 +2,8 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <cstdio>
+
 #include "platform/midi_message_core.h"
 #include "platform/own_ports_core.h"
 #include "platform/port_names_core.h"
@@ -41,15 +43,10 @@ int Find(const std::vector<midi::MidiDevice>& devices, const std::string& query,
 }  // namespace
 
 MidiLink::MidiLink() {
-  midi::StartBackends(kInClient, in_, inputs_);
+  midi::StartBackends(kInClient, in_, queue_, inputs_);
   midi::StartBackends(kOutClient, out_, outputs_);
   LeaveOwnPortsOut(inputs_);
   LeaveOwnPortsOut(outputs_);
-  for (auto& rt : in_) {
-    if (!rt) continue;
-    rt->setCallback(&MidiLink::Arrived, this);
-    rt->ignoreTypes(false, true, true);  // SysEx in; timing clock and active sensing out
-  }
 }
 
 MidiLink::~MidiLink() {
@@ -95,23 +92,12 @@ bool MidiLink::Send(const uint8_t* bytes, size_t length) {
 }
 
 void MidiLink::Wait(std::chrono::steady_clock::time_point until, std::vector<std::vector<uint8_t>>& pieces) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  arrived_.wait_until(lock, until, [this] { return !queue_.empty(); });
-  while (!queue_.empty()) {
-    pieces.push_back(std::move(queue_.front()));
-    queue_.pop_front();
-  }
-}
-
-// Runs on the MIDI system's thread (JACK's real-time thread on JACK): copy, queue, wake, return.
-void MidiLink::Arrived(double, std::vector<unsigned char>* message, void* self) {
-  if (!message || message->empty()) return;
-  auto* link = static_cast<MidiLink*>(self);
-  {
-    std::lock_guard<std::mutex> lock(link->mutex_);
-    link->queue_.emplace_back(message->begin(), message->end());
-  }
-  link->arrived_.notify_one();
+  queue_.WaitUntil(until);
+  std::vector<uint8_t> message;
+  while (queue_.Pop(message)) pieces.push_back(message);
+  if (const uint64_t lost = queue_.TakeDropped())
+    std::fprintf(stderr, "knobrig64e: %llu MIDI messages lost, the tool could not keep up\n",
+                 static_cast<unsigned long long>(lost));
 }
 
 }  // namespace cli

@@ -1,13 +1,11 @@
 #pragma once
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/midi_input_queue.h"
 #include "platform/midi_system_core.h"
 
 class RtMidiIn;
@@ -39,11 +37,11 @@ class MidiLink {
   const std::string& OutputName() const { return outName_; }
 
   // Waits until input has arrived or `until` has passed, and hands over what arrived, in order.
+  // Input lost because the tool fell behind is reported on standard error.
   void Wait(std::chrono::steady_clock::time_point until, std::vector<std::vector<uint8_t>>& pieces);
 
  private:
-  static void Arrived(double stamp, std::vector<unsigned char>* message, void* self);
-
+  midi::InputQueue queue_;  // before the clients, which write into it until they are gone
   std::unique_ptr<RtMidiIn> in_[midi::kBackendCount];
   std::unique_ptr<RtMidiOut> out_[midi::kBackendCount];
   std::vector<midi::MidiDevice> inputs_, outputs_;
@@ -52,10 +50,6 @@ class MidiLink {
   int outBackend_ = -1;
   std::string outName_;
   bool outputGone_ = false;
-
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::deque<std::vector<uint8_t>> queue_;
 };
 
 }  // namespace cli
