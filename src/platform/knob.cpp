@@ -74,13 +74,15 @@ void TKnob::SetMax(int value) {
 }
 
 void TKnob::SetPosition(int value) {
+  const int before = position_;
   position_ = std::clamp(value, Low(), High());
-  Changed();
+  Changed(position_ != before);
 }
 
-void TKnob::Changed() {
-  if (label_) label_->setText(QString::number(position_) + ' ');
-  update();
+// The change event comes on every set; only a knob that looks different is repainted.
+void TKnob::Changed(bool moved) {
+  if (label_) label_->setText(QString::number(position_) + ' ');  // a label keeps an unchanged text as it is
+  if (moved) update();
   if (QAccessible::isActive()) {
     QAccessibleValueChangeEvent changed(this, position_);
     QAccessible::updateAccessibility(&changed);

@@ -57,7 +57,7 @@ class TKnob : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void Changed();
+  void Changed(bool moved = true);
   void TurnTo(int value);
   void UpdateToolTip();
 

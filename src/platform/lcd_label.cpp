@@ -1,6 +1,7 @@
 #include "lcd_label.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -11,10 +12,21 @@ TLCDLabel::TLCDLabel(QWidget* parent) : QWidget(parent) {
   setProperty("Tag", 0);
 }
 
+// Only the cells whose character changed are repainted: one span per line.
 void TLCDLabel::SetCaption(const QString& caption) {
   if (caption == caption_) return;
+  auto code = [](const QString& text, int k) { return k < text.size() ? text.at(k).unicode() : 0x20; };
+  for (int line = 0; line < lines_; ++line) {
+    int first = -1, last = -1;
+    for (int column = 0; column < columns_; ++column) {
+      const int k = line * columns_ + column;
+      if (code(caption, k) == code(caption_, k)) continue;
+      if (first < 0) first = column;
+      last = column;
+    }
+    if (first >= 0) update(CellRect(line, first).united(CellRect(line, last)));
+  }
   caption_ = caption;
-  update();
 }
 
 void TLCDLabel::SetTextSize(int lines, int charsPerLine) {
@@ -63,18 +75,29 @@ QRect TLCDLabel::DotRect(int line, int column, int row, int dot) const {
   return QRect(Origin() + QPoint(x * s, y * s), QSize(dots_.pixelWidth * s, dots_.pixelHeight * s));
 }
 
-void TLCDLabel::paintEvent(QPaintEvent*) {
+QRect TLCDLabel::CellRect(int line, int column) const {
+  return DotRect(line, column, 0, 0).united(DotRect(line, column, kGlyphRows - 1, kGlyphColumns - 1));
+}
+
+void TLCDLabel::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.fillRect(rect(), background_);
+  p.fillRect(event->rect(), background_);
+  // The geometry of one cell, worked out once; cells outside the repainted area are skipped.
+  const QRect first = DotRect(0, 0, 0, 0);
+  const QPoint stepDot = DotRect(0, 0, 1, 1).topLeft() - first.topLeft();
+  const QPoint stepCell = DotRect(1, 1, 0, 0).topLeft() - first.topLeft();
+  const QSize dotSize = first.size();
   for (int line = 0; line < lines_; ++line) {
     for (int column = 0; column < columns_; ++column) {
+      const QPoint cell = first.topLeft() + QPoint(column * stepCell.x(), line * stepCell.y());
+      if (!event->region().intersects(CellRect(line, column))) continue;
       const int k = line * columns_ + column;
       const unsigned code = k < caption_.size() ? caption_.at(k).unicode() : 0x20;
       const uint8_t* glyph = Hd44780Glyph(code);
       for (int row = 0; row < kGlyphRows; ++row) {
         for (int dot = 0; dot < kGlyphColumns; ++dot) {
           const bool lit = (glyph[row] >> (kGlyphColumns - 1 - dot)) & 1;
-          p.fillRect(DotRect(line, column, row, dot), lit ? on_ : off_);
+          p.fillRect(QRect(cell + QPoint(dot * stepDot.x(), row * stepDot.y()), dotSize), lit ? on_ : off_);
         }
       }
     }

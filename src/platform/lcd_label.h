@@ -36,6 +36,7 @@ class TLCDLabel : public QWidget {
 
   // Where dot (row 0..6, column 0..4) of the cell at line, column is drawn.
   QRect DotRect(int line, int column, int row, int dot) const;
+  QRect CellRect(int line, int column) const;  // the dots of one character cell
   QSize sizeHint() const override;
 
  signals:

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
+#include "platform/frame_pacer.h"
 #include "platform/lcd_label.h"
 #include "platform/panel.h"
 
@@ -52,6 +54,7 @@ TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window), zoom_(Fon
   setPalette(pal);
   move(kDesignedPlace);
   SetFormSize(694, 480);
+  new FramePacer(this);  // dense incoming MIDI turns knobs faster than a screen shows them
 
   Label1 = new QLabel("Hint: Right-Click To Edit Faders", this);
   Label1->setObjectName("Label1");
@@ -134,9 +137,24 @@ void TZezozEriv::showEvent(QShowEvent* event) {
   QTimer::singleShot(0, this, [this] { ApplyFormSize(); });
 }
 
-// A dark front plate with the maker's lettering and a bezel round the display.
-void TZezozEriv::paintEvent(QPaintEvent*) {
+// The plate is drawn once per size and display choice; repaints behind a knob or a label copy it.
+void TZezozEriv::paintEvent(QPaintEvent* event) {
+  const QRect lcd = (BackLightLCDPanel->isHidden() ? static_cast<QWidget*>(LCDPanel) : BackLightLCDPanel)->geometry();
+  const qreal ratio = devicePixelRatioF();
+  if (plate_.size() != size() * ratio || plateLcd_ != lcd) {
+    plate_ = QPixmap(size() * ratio);
+    plate_.setDevicePixelRatio(ratio);
+    QPainter painter(&plate_);
+    PaintPlate(painter);
+    plateLcd_ = lcd;
+  }
   QPainter p(this);
+  const QRect area = event->rect();
+  p.drawPixmap(area, plate_, QRectF(area.topLeft() * ratio, area.size() * ratio));
+}
+
+// A dark front plate with the maker's lettering and a bezel round the display.
+void TZezozEriv::PaintPlate(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient plate(0, 0, 0, height());
   plate.setColorAt(0.0, QColor(52, 55, 60));

@@ -1,9 +1,11 @@
 #pragma once
 #include <QRect>
 #include <QSize>
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 class TLCDLabel;
 class TPanel;
 
@@ -43,6 +45,10 @@ class TZezozEriv : public QWidget {
 
  private:
   void ApplyFormSize();
+  void PaintPlate(QPainter& p);
+
+  QPixmap plate_;
+  QRect plateLcd_;  // where the display stood when the plate was drawn
   QSize form_;
   double zoom_ = 1.0;
 };

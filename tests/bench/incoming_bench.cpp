@@ -5,12 +5,14 @@
 // gap between two ticks of a 1 ms timer on the window's thread during the run.
 #include <benchmark/benchmark.h>
 #include <rtmidi/RtMidi.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -63,10 +65,39 @@ bool RunUntil(Done done, int milliseconds) {
   return true;
 }
 
+// The CPU time of the calling thread, or of the whole process, in microseconds.
+double CpuMicros(clockid_t clock) {
+  timespec ts;
+  clock_gettime(clock, &ts);
+  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+// The longest time between two paints of the virtual box window (any of its widgets).
+struct RedrawGaps : QObject {
+  QElapsedTimer clock;
+  qint64 last = -1;
+  qint64 worst = 0;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == ZezozEriv) {
+      const qint64 now = clock.nsecsElapsed();
+      if (last >= 0 && now != last) worst = std::max(worst, now - last);
+      last = now;
+    }
+    return false;
+  }
+  void Start() {
+    clock.start();
+    last = clock.nsecsElapsed();
+  }
+};
+
 }  // namespace
 
-// Arg: how many messages the peer keeps on their way at most; a JACK MIDI port carries only so
-// much per cycle and drops the rest, so a real sender paces itself too.
+// Arg: how many messages the peer keeps on their way at most (in_flight); a JACK MIDI port
+// carries only so much per cycle and drops the rest, so a real sender paces itself too.
+// window_us_per_msg: the CPU time of the window's thread per message (its own share);
+// process_us_per_msg: the whole process's, the peer's threads included; max_redraw_gap_ms: the
+// longest time without a paint of the virtual box during a run.
 static void BM_FollowIncoming10000(benchmark::State& state) {
   if (!JackReachable()) {
     state.SkipWithError("no JACK server");
@@ -96,9 +127,17 @@ static void BM_FollowIncoming10000(benchmark::State& state) {
   }
   const int inFlight = static_cast<int>(state.range(0));
   qint64 worstStall = 0;
+  double windowCpu = 0, processCpu = 0;
+  int followed = 0;
+  RedrawGaps gaps;
+  qApp->installEventFilter(&gaps);
+  qint64 worstGap = 0;
   for (auto _ : state) {
     RunUntil([] { return false; }, 20);  // settle: the last run's stragglers are in
     peer.echoes = 0;
+    const double window0 = CpuMicros(CLOCK_THREAD_CPUTIME_ID), process0 = CpuMicros(CLOCK_PROCESS_CPUTIME_ID);
+    gaps.Start();
+    gaps.worst = 0;
     std::atomic<bool> stop{false};
     std::thread sender([&] {
       for (int i = 0; i < kMessages && !stop; ++i) {
@@ -109,6 +148,10 @@ static void BM_FollowIncoming10000(benchmark::State& state) {
     sinceTick.start();
     stall = 0;
     const bool all = RunUntil([&] { return peer.echoes.load() >= kMessages; }, 20000);
+    windowCpu += CpuMicros(CLOCK_THREAD_CPUTIME_ID) - window0;
+    processCpu += CpuMicros(CLOCK_PROCESS_CPUTIME_ID) - process0;
+    followed += kMessages;
+    worstGap = std::max(worstGap, gaps.worst);
     stop = true;
     sender.join();
     worstStall = std::max(worstStall, stall);
@@ -117,7 +160,12 @@ static void BM_FollowIncoming10000(benchmark::State& state) {
       break;
     }
   }
+  qApp->removeEventFilter(&gaps);
   state.counters["max_stall_ms"] = static_cast<double>(worstStall);
+  state.counters["in_flight"] = inFlight;
+  state.counters["window_us_per_msg"] = followed ? windowCpu / followed : 0;
+  state.counters["process_us_per_msg"] = followed ? processCpu / followed : 0;
+  state.counters["max_redraw_gap_ms"] = worstGap / 1e6;
 }
 BENCHMARK(BM_FollowIncoming10000)->Arg(256)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QThread>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -40,6 +43,72 @@ static void BM_KnobChangeToPort(benchmark::State& state) {
   if (handed != static_cast<int>(state.iterations())) state.SkipWithError("a change did not reach the port");
 }
 BENCHMARK(BM_KnobChangeToPort)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// Counts the widgets painted, by the paint events the application delivers.
+struct PaintCounter : QObject {
+  long painted = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++painted;
+    return false;
+  }
+};
+
+}  // namespace
+
+// A followed message as the user sees it: MidiIn1Short turns a knob, then the event loop runs
+// until the window is painted again. Arg: knobs in the window. painted_per_message: widgets
+// painted on average per message.
+static void BM_FollowedMessageAndRepaint(benchmark::State& state) {
+  TestWindows w;
+  TForm1& f = *w.form;
+  f.KnobCount = static_cast<int>(state.range(0));
+  f.ShowZezozErivClick();
+  f.vMotPots->setChecked(true);
+  QApplication::processEvents();
+  PaintCounter counter;
+  qApp->installEventFilter(&counter);
+  int i = 0;
+  for (auto _ : state) {
+    f.MidiIn1Short(0xB0, i % 16, i % 128);
+    ++i;
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+  }
+  qApp->removeEventFilter(&counter);
+  state.counters["painted_per_message"] = double(counter.painted) / double(i);
+}
+BENCHMARK(BM_FollowedMessageAndRepaint)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// One followed message and the repaint it causes, timed alone: a frame has passed since the last
+// paint before each message, so its repaint is not held back. painted_per_message as above.
+static void BM_FollowedMessageRepaintedAlone(benchmark::State& state) {
+  TestWindows w;
+  TForm1& f = *w.form;
+  f.KnobCount = static_cast<int>(state.range(0));
+  f.ShowZezozErivClick();
+  f.vMotPots->setChecked(true);
+  QApplication::processEvents();
+  PaintCounter counter;
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QApplication::processEvents();
+    QThread::msleep(20);
+    qApp->installEventFilter(&counter);
+    state.ResumeTiming();
+    f.MidiIn1Short(0xB0, i % 16, i % 128);
+    ++i;
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    state.PauseTiming();
+    qApp->removeEventFilter(&counter);
+    state.ResumeTiming();
+  }
+  state.counters["painted_per_message"] = double(counter.painted) / double(i);
+}
+BENCHMARK(BM_FollowedMessageRepaintedAlone)->Arg(16)->Arg(64)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // The offscreen platform warns about every raise and size hint; the figures are what counts.
 static void QuietPlatformWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {

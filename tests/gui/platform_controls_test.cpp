@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "platform/frame_pacer.h"
 #include "platform/knob.h"
 #include "platform/lcd_label.h"
 #include "platform/pad_button.h"
@@ -10,6 +11,36 @@ class PlatformControlsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Changes within one frame are painted together at its end; none is lost.
+  void framePacerPaintsOncePerFrame() {
+    struct Counted : QWidget {
+      int paints = 0;
+      void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    QWidget window;
+    window.resize(100, 100);
+    auto* child = new Counted;
+    child->setParent(&window);
+    child->setGeometry(10, 10, 20, 20);
+    FramePacer pacer(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(child->paints > 0);
+    QTest::qWait(2 * pacer.FrameMilliseconds());
+    const int before = child->paints;
+    child->update();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(child->paints, before + 1);  // a frame has passed: painted at once
+    for (int i = 0; i < 5; ++i) {
+      child->update();
+      QCoreApplication::sendPostedEvents();
+    }
+    QCOMPARE(child->paints, before + 1);  // held back within the frame
+    QTRY_COMPARE(child->paints, before + 2);
+    QTest::qWait(3 * pacer.FrameMilliseconds());
+    QCOMPARE(child->paints, before + 2);
+  }
+
   void knobKeepsPositionInRangeAndReportsEverySet() {
     TKnob k;
     QCOMPARE(k.Min(), 0);

@@ -16,6 +16,7 @@
 #include "bank_setup.h"
 #include "box_core.h"
 #include "options.h"
+#include "platform/file_writer_core.h"
 #include "platform/jack_probe_core.h"
 #include "platform/midi_input_queue.h"
 #include "platform/midi_system_core.h"
@@ -89,16 +90,12 @@ void StoreBank(const std::string& dir, int bankIndex, const bank::BankImage& ima
   char name[32];
   std::snprintf(name, sizeof name, "/bank-%02d.syx", bankIndex + 1);
   const std::string path = dir + name;
-  const std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(dump->data.data()), dump->byteCount);
-    if (!out) {
-      Print("could not write " + path);
-      return;
-    }
+  std::string error;
+  const std::string_view bytes(reinterpret_cast<const char*>(dump->data.data()), dump->byteCount);
+  if (!files::WriteWholeFile(path, bytes, files::PeerWait::Never, error)) {
+    Print("could not write " + path + ": " + error);
+    return;
   }
-  std::rename(temp.c_str(), path.c_str());
   Print("stored bank #" + std::to_string(bankIndex + 1) + " in " + path);
 }
 
