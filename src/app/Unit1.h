@@ -391,6 +391,7 @@ class TForm1 : public QWidget {
   // Rescan, vanished ports and ports kept by name (app/port_choice.cpp).
   class PortChooser* PortChoice = nullptr;
   UploadProgressBar* UploadProgress = nullptr;  // app/upload_progress.h
+  class TransferCancelButton* CancelButton = nullptr;  // "Cancel" (app/transfer_cancel.h)
   // Status and address colours that follow the desktop's palette (app/status_shades.cpp).
   class PaletteFollower* Colours = nullptr;
   // The window's position between runs (app/window_placement.cpp).

@@ -6,6 +6,7 @@
 #include "platform/midi_ports.h"
 #include "platform/spin_edit.h"
 #include "edit_history.h"
+#include "transfer_cancel.h"
 #include "upload_progress.h"
 
 namespace {
@@ -23,7 +24,15 @@ void TForm1::TransferJob::Run(TForm1& form) {
   const transfer::TimePoint now = clock->Now();
   const transfer::JobOutput out = job.Poll(now, {form.DeviceID->value(), form.SysexSendSpeed->value()});
   for (const transfer::Outgoing& m : out.messages) {
-    if (!m.bytes.empty()) form.MidiOut1->SysEx(m.bytes.data(), static_cast<int>(m.bytes.size()));
+    if (!m.bytes.empty() && !form.MidiOut1->SysEx(m.bytes.data(), static_cast<int>(m.bytes.size())) &&
+        form.MidiOut1->Lost()) {
+      // Nothing more goes out through a port that has gone; it shows as not ready.
+      form.WriteMsg(job.PortGone(form.MidiOut1->LostDeviceName().toStdString()));
+      form.WaitTimer->stop();
+      form.SysexHeadTimer->stop();
+      Show(form);
+      return;
+    }
     form.WriteMsg(m.log);
   }
   if (out.countersChanged) {
@@ -39,8 +48,19 @@ void TForm1::TransferJob::Run(TForm1& form) {
   if (running && out.next) running->start(MillisecondsUntil(*out.next, now));
 
   if (out.uploadFinished) form.History->SendFinished();
-  if (out.stepped) {
-    form.UploadProgress->Follow(job);
-    form.UpdateButtonStatus();
-  }
+  if (out.stepped) Show(form);
+}
+
+void TForm1::TransferJob::Cancel(TForm1& form) {
+  const std::string line = job.Cancel();
+  form.WaitTimer->stop();
+  form.SysexHeadTimer->stop();
+  if (!line.empty()) form.WriteMsg(line);
+  Show(form);
+}
+
+void TForm1::TransferJob::Show(TForm1& form) {
+  form.UploadProgress->Follow(job);
+  form.CancelButton->Follow(job);
+  form.UpdateButtonStatus();
 }

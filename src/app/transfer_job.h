@@ -13,4 +13,8 @@ struct TForm1::TransferJob {
 
   // Takes the steps that are due: sends, logs, shows the counters and the status, sets the timers.
   void Run(TForm1& form);
+  // Ends the transfer where it stands, with the job's line in the log.
+  void Cancel(TForm1& form);
+  // The page shows what the job does now: progress, "Cancel", the status line.
+  void Show(TForm1& form);
 };

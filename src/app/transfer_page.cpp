@@ -17,6 +17,7 @@
 #include "platform/spin_edit.h"
 #include "status_shades.h"
 #include "transfer_banner.h"
+#include "transfer_cancel.h"
 #include "upload_progress.h"
 
 namespace {
@@ -133,7 +134,7 @@ void LayOutTransferPage(TForm1& f, TransferBanner* banner) {
   QSizePolicy keep = f.UploadProgress->sizePolicy();
   keep.setRetainSizeWhenHidden(true);
   f.UploadProgress->setSizePolicy(keep);
-  auto* transfer = Column({f.SlowSendToKnobrig, f.RequestSysexDump, f.UploadProgress}, 6);
+  auto* transfer = Column({f.SlowSendToKnobrig, f.RequestSysexDump, f.UploadProgress, f.CancelButton}, 6);
   transfer->addStretch(1);
   grid->addLayout(transfer, 2, kButtons);
   grid->setColumnStretch(kGap, 1);
@@ -231,6 +232,7 @@ void TForm1::BuildTransferPage() {
   banner->SetParts(TestReleaseLabel, CrestURLLabel, TestKnob, TestKnob->Max());
   PortChoice = new PortChooser(*this);
   UploadProgress = new UploadProgressBar(p);
+  CancelButton = new TransferCancelButton(*this, p);
   LayOutTransferPage(*this, banner);
   ConnectTransferHandlers();
 }

@@ -11,6 +11,7 @@
 #include "transfer/receiver.h"
 #include "transfer/requests.h"
 #include "transfer_job.h"
+#include "transfer_cancel.h"
 #include "upload_progress.h"
 
 // Handlers of the transfer page, the two timers and the input port.
@@ -58,4 +59,5 @@ void TForm1::CancelTransfer() {
   if (!Transfer) return;
   Transfer->job.Cancel();
   UploadProgress->Follow(Transfer->job);
+  CancelButton->Follow(Transfer->job);
 }

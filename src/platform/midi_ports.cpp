@@ -16,13 +16,25 @@ void TMidiPort::SetPort(int port) {
 void TMidiPort::SetUsing(bool on) {
   if (using_) CloseDevice();
   using_ = false;
+  lost_ = false;
   if (!on) return;
   if (port_ < 0 || port_ >= NumDevs()) {
     lastOpenResult_ = NoSuchDevice;
     return;
   }
-  lastOpenResult_ = OpenDevice(devices_[static_cast<size_t>(port_)]);
+  open_ = devices_[static_cast<size_t>(port_)];
+  lastOpenResult_ = OpenDevice(open_);
   using_ = lastOpenResult_ == Opened;
+}
+
+bool TMidiPort::StillThere() {
+  if (!using_) return false;
+  if (DeviceAlive(open_)) return true;
+  CloseDevice();
+  using_ = false;
+  lost_ = true;
+  lastOpenResult_ = DeviceGone;
+  return false;
 }
 
 void TMidiPort::Rescan() {
@@ -47,6 +59,7 @@ void TMidiOut::Put(int status, int data1, int data2) {
 
 bool TMidiOut::SysEx(const unsigned char* bytes, int length) {
   if (!Using() || !bytes || length <= 0 || length > midi::kMaxSysexMessage) return false;
+  if (!StillThere()) return false;
   return Send(bytes, static_cast<size_t>(length));
 }
 

@@ -31,6 +31,10 @@ class TMidiPort : public QObject {
   bool Using() const { return using_; }
   void SetUsing(bool on);
   int LastOpenResult() const { return lastOpenResult_; }
+  // True once a message found the open device gone from the MIDI system: the port is closed
+  // then and its last open result is DeviceGone, until the next SetUsing.
+  bool Lost() const { return lost_; }
+  QString LostDeviceName() const { return QString::fromStdString(open_.name); }
   // Reads the device list again; Port follows the chosen device to its new place, or becomes 0
   // when it is gone. An open device stays open.
   void Rescan();
@@ -41,14 +45,23 @@ class TMidiPort : public QObject {
   virtual std::vector<Device> ReadDevices() = 0;
   virtual int OpenDevice(const Device& device) = 0;
   virtual void CloseDevice() = 0;
+  // Whether the MIDI system still has the open device (asked before each SysEx message).
+  virtual bool DeviceAlive(const Device& device) {
+    (void)device;
+    return true;
+  }
   // The implementation's constructor calls Rescan, its destructor Shutdown (closes the device).
   void Shutdown();
+  // True while the open device is still there; once it is not, the port is closed as lost.
+  bool StillThere();
 
  private:
   std::vector<Device> devices_;
   int port_ = 0;
   bool using_ = false;
   int lastOpenResult_ = Opened;
+  Device open_;  // the device opened last
+  bool lost_ = false;
 };
 
 class TMidiOut : public TMidiPort {

@@ -77,6 +77,10 @@ void RtMidiOutPort::CloseDevice() {
   open_ = -1;
 }
 
+bool RtMidiOutPort::DeviceAlive(const Device& device) {
+  return open_ >= 0 && midi::PortListed(*backends_[open_], open_, device.name);
+}
+
 bool RtMidiOutPort::Send(const uint8_t* bytes, size_t length) {
   if (open_ < 0) return false;
   backends_[open_]->sendMessage(bytes, length);

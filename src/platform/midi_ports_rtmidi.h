@@ -22,6 +22,7 @@ class RtMidiOutPort : public TMidiOut {
   std::vector<Device> ReadDevices() override;
   int OpenDevice(const Device& device) override;
   void CloseDevice() override;
+  bool DeviceAlive(const Device& device) override;
   bool Send(const uint8_t* bytes, size_t length) override;
 
  private:

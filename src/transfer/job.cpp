@@ -117,6 +117,7 @@ void Job::RequestDump(std::chrono::milliseconds timeout) {
 
 JobOutput Job::Poll(TimePoint now, const JobControls& controls) {
   JobOutput out;
+  blockInLastPoll_ = false;
   while (!steps_.empty()) {
     Step& s = *steps_.front();
     switch (s.kind) {
@@ -182,7 +183,10 @@ JobOutput Job::Poll(TimePoint now, const JobControls& controls) {
         const UploadTick t = s.upload->Tick(controls.deviceId, *s.sendBuffer);
         out.stepped = true;
         lastReplies_.blocksSent = s.upload->BlocksSent();
-        if (t.message) out.messages.push_back({{t.message, t.message + t.length}, t.log});
+        if (t.message) {
+          out.messages.push_back({{t.message, t.message + t.length}, t.log});
+          blockInLastPoll_ = true;
+        }
         if (t.countersChanged) {
           out.countersChanged = true;
           out.bytesToSend = t.bytesToSend;
@@ -232,11 +236,14 @@ std::string Job::Cancel() {
 
 std::string Job::PortGone(const std::string& portName) {
   const bool upload = FirstUpload() != nullptr;
+  const bool request = std::any_of(steps_.begin(), steps_.end(), [](const auto& s) { return s->kind == Step::Kind::AwaitDump; });
   const bool any = Busy();
   Cancel();
+  if (upload && blockInLastPoll_) --lastSent_;  // that block did not leave
   dropDumpUntil_.reset();  // no request left, no dump to drop
   std::string line = "ERROR: MIDI OUT Port '" + portName + "' is gone, nothing sent";
   if (upload) line += bank::Format(" - upload stopped after %d of %d blocks", lastSent_, lastTotal_);
+  else if (request) line += " - dump request stopped";
   else if (any) line += " - transfer stopped";
   return line;
 }

@@ -137,6 +137,7 @@ class Job {
   ReplyTally replies_;
   UploadReplies lastReplies_;
   std::optional<TimePoint> dropDumpUntil_;  // a cancelled request's dump may still come until then
+  bool blockInLastPoll_ = false;  // the last poll handed out a block
   int lastTotal_ = 0;
   int lastSent_ = 0;
 };

@@ -1,5 +1,6 @@
 // The transfer page without a box: what is logged, counted and enabled, and when.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include "platform/message_log_view.h"
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include "support/settings_store.h"
 #include "support/test_windows.h"
 #include "support/window_clock.h"
+#include "app/edit_history.h"
+#include "app/transfer_cancel.h"
 
 namespace {
 
@@ -208,6 +211,113 @@ class TransferWindowTest : public QObject {
     QCOMPARE(clock.Elapsed() - lastBlock, after);
     QCOMPARE(LogLines(f).filter("Upload of").size(), 1);
     QVERIFY(!f.WaitTimer->isActive());
+  }
+
+  // "Cancel" stops after the block that has left, says so once, and leaves the bank as it is.
+  void cancelStopsWhereTheTransferStands_data() {
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("cancelAt");  // ms after the start
+    QTest::addColumn<int>("sent");      // messages on the wire by then
+    QTest::addColumn<QString>("line");
+    QTest::newRow("upload, bank change wait") << true << 500 << 1 << "Upload cancelled after 0 of 16 blocks";
+    QTest::newRow("upload, three blocks out") << true << 1000 + 3 * 50 + 10 << 4 << "Upload cancelled after 3 of 16 blocks";
+    QTest::newRow("request, bank change wait") << false << 500 << 1 << "Dump request cancelled";
+    QTest::newRow("request, dump awaited") << false << 1500 << 2
+                                           << "Dump request cancelled, a dump that still comes is not taken over";
+  }
+  void cancelStopsWhereTheTransferStands() {
+    QFETCH(bool, upload);
+    QFETCH(int, cancelAt);
+    QFETCH(int, sent);
+    QFETCH(QString, line);
+    TestWindows w({{"Box:out"}, {"Box:in"}});
+    TForm1& f = *w.form;
+    WindowClock clock(f);
+    f.MIDIInComboBox->setCurrentIndex(1);
+    f.MIDIOutComboBox->setCurrentIndex(1);
+    f.MIDIOutComboBoxChange();
+    f.SysexSendSpeed->setValue(50);
+    f.show();
+    f.BankNameEdit->setText("Not Sent Yet");
+    QCoreApplication::processEvents();
+    QVERIFY(f.History->Modified());
+    QVERIFY(!f.CancelButton->isVisible());
+    f.ListBoxClick();
+    if (upload) QTest::mouseClick(f.SlowSendToKnobrig, Qt::LeftButton);
+    else QTest::mouseClick(f.RequestSysexDump, Qt::LeftButton);
+    const auto before = BankImage.bytes;  // as the upload encoded it
+    clock.Advance(cancelAt);
+    QVERIFY(f.CancelButton->isVisible());
+    QCOMPARE(int(w.out().wire.size()), sent);
+    const int logged = LogLines(f).size();
+    QTest::mouseClick(f.CancelButton, Qt::LeftButton);
+    QCOMPARE(LogLines(f).size(), logged + 1);
+    QCOMPARE(LogLines(f).last(), line);
+    QVERIFY(!f.CancelButton->isVisible());
+    QVERIFY(!f.TransferInProgress());
+    QVERIFY(!f.WaitTimer->isActive() && !f.SysexHeadTimer->isActive());
+    QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
+    QVERIFY(f.SlowSendToKnobrig->isEnabled() && f.RequestSysexDump->isEnabled());
+    clock.Advance(3000);
+    QCOMPARE(int(w.out().wire.size()), sent);
+    QCOMPARE(LogLines(f).size(), logged + 1);
+    if (upload) {
+      QVERIFY(BankImage.bytes == before);
+      QVERIFY(f.History->Modified());  // not counted as sent either
+      return;
+    }
+    // The box's dump, were it already on its way, is left as it came; before the request left,
+    // a dump is the box's own, taken over as ever.
+    w.in().Receive(DefaultDump());
+    QCOMPARE(LogLines(f).last(), QString(sent == 2 ? "Dump of a cancelled request not taken over"
+                                                   : "Copied SysEx Dump to Configuration Structure"));
+    if (sent == 2) QVERIFY(BankImage.bytes == before);
+  }
+
+  // A port that the MIDI system reports gone: an ERROR line instead of "Sent", the transfer ends,
+  // and the status line shows the port as not ready.
+  void deadOutputPortIsTold_data() {
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("goneAt");  // ms after the start
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("upload, before the bank change")
+        << true << 0 << 0 << "ERROR: MIDI OUT Port 'Box:in' is gone, nothing sent - upload stopped after 0 of 16 blocks";
+    QTest::newRow("upload, after three blocks")
+        << true << 1000 + 3 * 50 + 10 << 4
+        << "ERROR: MIDI OUT Port 'Box:in' is gone, nothing sent - upload stopped after 3 of 16 blocks";
+    QTest::newRow("request, before the dump request")
+        << false << 500 << 1 << "ERROR: MIDI OUT Port 'Box:in' is gone, nothing sent - dump request stopped";
+  }
+  void deadOutputPortIsTold() {
+    QFETCH(bool, upload);
+    QFETCH(int, goneAt);
+    QFETCH(int, sent);
+    QFETCH(QString, line);
+    TestWindows w({{"Box:out"}, {"Box:in"}});
+    TForm1& f = *w.form;
+    WindowClock clock(f);
+    f.MIDIInComboBox->setCurrentIndex(1);
+    f.MIDIOutComboBox->setCurrentIndex(1);
+    f.MIDIOutComboBoxChange();
+    f.SysexSendSpeed->setValue(50);
+    f.ListBoxClick();
+    if (goneAt == 0) w.midi.outputs.clear();
+    if (upload) f.SendSysexToKnobrig->trigger();
+    else f.RequestSysexDumpClick();
+    clock.Advance(goneAt);
+    w.midi.outputs.clear();
+    clock.Advance(1000);
+    QCOMPARE(int(w.out().wire.size()), sent);
+    QCOMPARE(LogLines(f).last(), line);
+    QCOMPARE(LogLines(f).filter("ERROR").size(), 1);
+    QCOMPARE(LogLines(f).filter("Sent ").size(), std::max(sent - 1, 0));
+    QVERIFY(!f.TransferInProgress());
+    QVERIFY(!f.WaitTimer->isActive() && !f.SysexHeadTimer->isActive());
+    QCOMPARE(f.StatusLabel->text(), QString("MIDI OUT Port not ready!"));
+    QVERIFY(!f.SlowSendToKnobrig->isEnabled() && !f.RequestSysexDump->isEnabled());
+    clock.Advance(8000);
+    QCOMPARE(LogLines(f).last(), line);  // and nothing after it
   }
 
   void closingDuringWaitOrUploadEndsIt_data() {

@@ -38,6 +38,10 @@ int FakeMidiOut::OpenDevice(const Device& device) {
 
 void FakeMidiOut::CloseDevice() { open_.clear(); }
 
+bool FakeMidiOut::DeviceAlive(const Device& device) {
+  return system_.outputs.contains(QString::fromStdString(device.name));
+}
+
 bool FakeMidiOut::Send(const uint8_t* bytes, size_t length) {
   if (system_.sendsBeforeFailing >= 0 && static_cast<int>(wire.size()) >= system_.sendsBeforeFailing) {
     ++failed;

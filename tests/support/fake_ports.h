@@ -17,7 +17,7 @@ class FakeMidiSystem : public MidiPortFactory {
       : inputs(std::move(inputs)), outputs(std::move(outputs)) {}
 
   QStringList inputs;      // devices the input port lists, read at start and by every rescan
-  QStringList outputs;
+  QStringList outputs;     // an open output whose device leaves this list is reported gone at its next message
   QStringList refusing;    // devices that are listed but do not open
   int sendsBeforeFailing = -1;  // messages the output carries before every further one fails; -1: all
 
@@ -41,6 +41,7 @@ class FakeMidiOut : public TMidiOut {
   std::vector<Device> ReadDevices() override;
   int OpenDevice(const Device& device) override;
   void CloseDevice() override;
+  bool DeviceAlive(const Device& device) override;
   bool Send(const uint8_t* bytes, size_t length) override;
 
  private:
