@@ -24,7 +24,7 @@ class CliBoxTest : public QObject {
   void usageErrors_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("backup without a port") << QStringList{"backup", "dir"} << "give the box's MIDI port with --port NAME";
+    QTest::newRow("backup without a port") << QStringList{"backup", "dir"} << "give the box's MIDI port with --port NAME (or --in NAME and --out NAME)";
     QTest::newRow("backup without a folder") << QStringList{"backup", "--port", "x"} << "give exactly one folder";
     QTest::newRow("backup, bad banks") << QStringList{"backup", "d", "--port", "x", "--banks", "9-3"}
                                       << "--banks wants N or FIRST-LAST, 1..64";

@@ -134,15 +134,17 @@ class BoxSession : public transfer::ReceiverEvents {
 void OnInterrupt(int) { interrupted = interrupted + 1; }
 
 struct BoxOptions {
-  std::string port;
+  std::string in, out;
   int deviceId = 0;
   bool verbose = false;
 };
 
 bool ReadBoxOptions(const ParsedArgs& args, const char* command, BoxOptions& o, int& code) {
-  o.port = args.value("port");
-  if (!args.has("port") || o.port.empty()) {
-    code = UsageError(command, "give the box's MIDI port with --port NAME");
+  // As for send and receive: --in and --out name one port each, --port the box's two alike.
+  o.in = args.value("in", args.value("port"));
+  o.out = args.value("out", args.value("port"));
+  if (o.in.empty() || o.out.empty()) {
+    code = UsageError(command, "give the box's MIDI port with --port NAME (or --in NAME and --out NAME)");
     return false;
   }
   if (args.has("device-id") && !ParseNumber(args.value("device-id"), 0, 7, o.deviceId)) {
@@ -193,7 +195,7 @@ int RunBackup(const ParsedArgs& args) {
 
   MidiLink link;
   std::string error;
-  if (!link.Open(o.port, error)) return Rejected(error);
+  if (!link.Open(o.in, o.out, error)) return Rejected(error);
   library::BoxBackup backup(folder, banks);
   CatchInterrupt();
   BoxSession<library::BoxBackup> s(link, backup, o.verbose);
@@ -231,7 +233,7 @@ int RunRestore(const ParsedArgs& args) {
 
   MidiLink link;
   std::string error;
-  if (!link.Open(o.port, error)) return Rejected(error);
+  if (!link.Open(o.in, o.out, error)) return Rejected(error);
   const size_t count = plan.items.size();
   const bool leftOut = !plan.skipped.empty();
   library::BoxRestore restore(std::move(plan));
