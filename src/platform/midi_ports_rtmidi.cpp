@@ -50,6 +50,8 @@ class RtMidiFactory : public MidiPortFactory {
 
 }  // namespace
 
+void PrestartSystemMidiPorts() { midi::StartClientsEarly(kInClient, kOutClient); }
+
 MidiPortFactory& SystemMidiPorts() {
   static RtMidiFactory factory;
   return factory;
