@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "virtualbox/Unit2.h"
 #include "desktop_identity.h"
+#include "platform/midi_ports.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ class Application : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The MIDI clients open while the windows are built; the port lists wait for them.
+  PrestartSystemMidiPorts();
   // A file-size limit then fails the write, which the store reports, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   if (const int rc = AnswerInfoOptions(argc, argv); rc >= 0) return rc;

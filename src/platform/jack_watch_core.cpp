@@ -14,22 +14,36 @@ JackWatch::JackWatch(const char* clientName)
     : clientName_(clientName), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 JackWatch::~JackWatch() {
+  Settle();
   if (client_) jack_client_close(client_);
   if (wakeFd_ >= 0) close(wakeFd_);
 }
 
-bool JackWatch::Arm() {
-  if (client_) return true;
-  if (!JackServerRunning()) return false;  // never starts a server, prints nothing
-  client_ = jack_client_open(clientName_, JackNoStartServer, nullptr);
-  if (!client_) return false;
-  stopped_.store(false);
-  jack_on_shutdown(client_, &JackWatch::ServerGone, this);
-  if (jack_activate(client_) != 0) {
-    jack_client_close(client_);
-    client_ = nullptr;
+void JackWatch::Settle() {
+  if (arming_.joinable()) arming_.join();
+}
+
+void JackWatch::Arm() {
+  if (arming_.joinable() && !armingDone_.load(std::memory_order_acquire)) return;  // on its way
+  Settle();
+  if (client_) return;
+  armingDone_.store(false);
+  arming_ = std::thread([this] { Open(); });
+}
+
+void JackWatch::Open() {
+  if (JackServerRunning()) {  // never starts a server, prints nothing
+    jack_client_t* client = jack_client_open(clientName_, JackNoStartServer, nullptr);
+    if (client) {
+      jack_on_shutdown(client, &JackWatch::ServerGone, this);
+      if (jack_activate(client) != 0) {
+        jack_client_close(client);
+        client = nullptr;
+      }
+    }
+    client_ = client;
   }
-  return client_ != nullptr;
+  armingDone_.store(true, std::memory_order_release);
 }
 
 // On JACK's thread, which may call nothing of JACK's here.
@@ -48,6 +62,7 @@ bool JackWatch::TakeStopped() {
     // Nothing to take: the flag tells all the same.
   }
   if (!stopped_.exchange(false)) return false;
+  Settle();
   // The client is dead; closing it frees what the library still holds.
   if (client_) jack_client_close(client_);
   client_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <thread>
 
 typedef struct _jack_client jack_client_t;
 
@@ -16,8 +17,9 @@ class JackWatch {
   JackWatch(const JackWatch&) = delete;
   JackWatch& operator=(const JackWatch&) = delete;
 
-  // Opens the watching client when it is not open; true when it is.
-  bool Arm();
+  // Opens the watching client when it is not open, on a thread of its own: opening a JACK client
+  // takes tens of milliseconds, which the window's start does not wait for.
+  void Arm();
   int WakeFd() const { return wakeFd_; }
   // On the owner's thread, when WakeFd is readable: true when the server stopped since the last
   // call. The watch is disarmed then.
@@ -25,10 +27,15 @@ class JackWatch {
 
  private:
   static void ServerGone(void* self);
+  void Open();  // on the arming thread
+  void Settle();  // waits for the arming thread, if one ran
+
 
   const char* clientName_;
   jack_client_t* client_ = nullptr;
   std::atomic<bool> stopped_{false};
+  std::thread arming_;
+  std::atomic<bool> armingDone_{false};
   int wakeFd_ = -1;
 };
 

@@ -123,3 +123,5 @@ class MidiPortFactory {
 
 // The ports of the machine's MIDI systems (ALSA sequencer and JACK, over RtMidi).
 MidiPortFactory& SystemMidiPorts();
+// Opens their clients on a worker thread while the windows are built; the ports take them.
+void PrestartSystemMidiPorts();

@@ -67,6 +67,8 @@ JackStopNotice::JackStopNotice(QObject* parent) : QObject(parent), watch_("Knobr
   });
 }
 
+void PrestartSystemMidiPorts() { midi::StartClientsEarly(kInClient, kOutClient); }
+
 MidiPortFactory& SystemMidiPorts() {
   static RtMidiFactory factory;
   return factory;

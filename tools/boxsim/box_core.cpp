@@ -133,6 +133,15 @@ std::string Describe(const Bytes& m, const std::string& note) {
   return bank::Format("%s (%zu bytes) %s", hex.c_str(), m.size(), note.c_str());
 }
 
+std::string ShortMessageNote(const Bytes& m) {
+  static const char* const kKinds[8] = {"note off",       "note on",        "aftertouch", "controller",
+                                        "program change", "channel pressure", "pitch bend", "system"};
+  if (m.empty() || m[0] < 0x80) return "stray data";
+  const int kind = (m[0] >> 4) & 0x07;
+  if (kind == 7) return "system message, no answer";
+  return bank::Format("%s on channel %d, no answer", kKinds[kind], (m[0] & 0x0F) + 1);
+}
+
 bool ParseBlock(const std::string& text, int& block) {
   char* end = nullptr;
   const long v = std::strtol(text.c_str(), &end, 10);

@@ -112,6 +112,10 @@ class MessageSplitter {
 // One line about a message: its first bytes in hex, its length, and what it is.
 std::string Describe(const Bytes& message, const std::string& note);
 
+// What a short message (a knob's controller, a button's note) is, for the box's own log: the box
+// takes it without an answer.
+std::string ShortMessageNote(const Bytes& message);
+
 // Parses a fault option's block number (0..15).
 bool ParseBlock(const std::string& text, int& block);
 

@@ -167,8 +167,12 @@ int main(int argc, char** argv) {
     if (!inbox.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) continue;
     if (const uint64_t lost = inbox.TakeDropped()) Print("lost " + std::to_string(lost) + " messages");
     if (!inbox.Pop(raw)) continue;
+    if (!raw.empty() && raw[0] >= 0x80 && raw[0] < 0xF0) {  // a knob's or button's message, whole
+      Print("recv " + boxsim::Describe(raw, boxsim::ShortMessageNote(raw)));
+      continue;
+    }
     splitter.Feed(raw.data(), raw.size(), [&](const boxsim::Bytes& m) {
-      if (m.size() == 1 || (m[0] & 0xF0) != 0xF0) return;  // short messages are not the box's business
+      if (m.size() == 1 || (m[0] & 0xF0) != 0xF0) return;  // short messages were printed above
       const boxsim::Reaction r = box.Handle(m);
       Print("recv " + boxsim::Describe(m, r.note));
       for (const boxsim::Outgoing& o : r.out) {
