@@ -42,7 +42,6 @@ PortChooser::PortChooser(TForm1& form) : QObject(&form), form_(form) {
   rescan_ = new QPushButton("Rescan", form.FileSheet);
   rescan_->setObjectName("RescanPorts");
   rescan_->setProperty("Tag", 0);
-  rescan_->setGeometry(490, 96, 72, 26);
   rescan_->setToolTip("Read the MIDI ports again, after a device was plugged in or out");
   connect(rescan_, &QPushButton::clicked, this, [this] { RescanClick(); });
   // A port the user picks ends the note about the one that went.

@@ -21,6 +21,7 @@ struct Faults {
   int refusedBlock = -1;       // an upload's block of this number is answered with a checksum error
   bool silent = false;         // answers nothing at all
   int paceMs = 0;              // waits this long before each message it sends
+  int faultBank = -1;          // the dump faults above only in this bank's dumps (0..63); -1: in every bank
 };
 
 // Error codes the box puts into an error reply (the byte after the command it answers).

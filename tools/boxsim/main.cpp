@@ -44,7 +44,8 @@ const char* const kUsage =
     "  --stray-status N     a note-on status byte inside dump block N\n"
     "  --refuse-block N     answer block N of an upload with a checksum error reply\n"
     "  --silent             answer nothing at all\n"
-    "  --pace MS            wait MS milliseconds before each message sent\n";
+    "  --pace MS            wait MS milliseconds before each message sent\n"
+    "  --fault-bank N       the dump faults only in the dumps of bank N (1..64)\n";
 
 std::atomic<bool> stopping{false};
 bool timestamps = false;
