@@ -92,7 +92,12 @@ QLabel* NewCaption(QWidget* parent, const QString& text, QWidget* field, const c
 
 QLabel* NewHex(QWidget* parent, const char* name, const QString& text) {
   QLabel* l = Named(new QLabel(text, parent), name);
-  l->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // The desktop's fixed-width face at the size of the page's own text.
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFont shown = parent ? parent->font() : QFont();
+  if (shown.pointSizeF() > 0) fixed.setPointSizeF(shown.pointSizeF());
+  else if (shown.pixelSize() > 0) fixed.setPixelSize(shown.pixelSize());
+  l->setFont(fixed);
   l->setAlignment(Qt::AlignCenter);
   return l;
 }
