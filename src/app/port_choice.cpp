@@ -52,6 +52,17 @@ PortChooser::PortChooser(TForm1& form) : QObject(&form), form_(form) {
       form_.UpdateButtonStatus();
     });
   }
+  // Both components hear of a stopped MIDI system; the log says it once.
+  for (TMidiPort* port : {static_cast<TMidiPort*>(form.MidiIn1), static_cast<TMidiPort*>(form.MidiOut1)}) {
+    connect(port, &TMidiPort::MidiSystemStopped, this, [this](const QString& system) {
+      if (!stoppedNoted_) {
+        form_.WriteMsg("The " + system.toStdString() +
+                       " server has stopped: its MIDI ports are closed. Press Rescan once it runs again.");
+      }
+      stoppedNoted_ = true;
+      form_.UpdateButtonStatus();
+    });
+  }
   connect(form.MidiIn1, &TMidiIn::OnLost, this, [this](int count) {
     form_.WriteMsg("MIDI IN: " + std::to_string(count) + " messages lost, the program could not keep up");
   });
@@ -86,6 +97,7 @@ void PortChooser::RescanClick() {
   if (form_.TransferInProgress()) return;  // reopening the ports would cut the transfer off
   const QString in = WantedName(form_.MIDIInComboBox);
   const QString out = WantedName(form_.MIDIOutComboBox);
+  stoppedNoted_ = false;
   form_.MidiIn1->Rescan();
   form_.MidiOut1->Rescan();
   RefillPortList(form_.MIDIOutComboBox, form_.MidiOut1, out);
