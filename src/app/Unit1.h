@@ -310,7 +310,7 @@ class TForm1 : public QWidget {
   QStringList PotPresetTitles;
   std::vector<std::string> ButtPresetKeys;
   QStringList ButtPresetTitles;
-  QString PresetsFileName;  // empty: vkr64epresets.ini beside the executable
+  QString PresetsFileName;  // empty: the first vkr64epresets.ini found (user's, program's, installed)
   void ReadPresets();       // replaces the lists; run again after PresetsFileName changes
   void ShowPotPresetName();
   void ShowButtPresetName();
@@ -399,6 +399,9 @@ class TForm1 : public QWidget {
   // The bank library: its page, drag and drop, recent files, compare (app/bank_library.cpp).
   class BankLibrary* Library = nullptr;
   void BuildLibrary();
+  // Backing the whole box up into a folder and restoring it (app/whole_box.cpp).
+  class WholeBoxTransfer* WholeBox = nullptr;
+  void BuildWholeBox();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

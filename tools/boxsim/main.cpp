@@ -44,7 +44,8 @@ const char* const kUsage =
     "  --stray-status N     a note-on status byte inside dump block N\n"
     "  --refuse-block N     answer block N of an upload with a checksum error reply\n"
     "  --silent             answer nothing at all\n"
-    "  --pace MS            wait MS milliseconds before each message sent\n";
+    "  --pace MS            wait MS milliseconds before each message sent\n"
+    "  --fault-bank N       the dump faults only in the dumps of bank N (1..64)\n";
 
 std::atomic<bool> stopping{false};
 bool timestamps = false;
@@ -167,8 +168,12 @@ int main(int argc, char** argv) {
     if (!inbox.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) continue;
     if (const uint64_t lost = inbox.TakeDropped()) Print("lost " + std::to_string(lost) + " messages");
     if (!inbox.Pop(raw)) continue;
+    if (!raw.empty() && raw[0] >= 0x80 && raw[0] < 0xF0) {  // a knob's or button's message, whole
+      Print("recv " + boxsim::Describe(raw, boxsim::ShortMessageNote(raw)));
+      continue;
+    }
     splitter.Feed(raw.data(), raw.size(), [&](const boxsim::Bytes& m) {
-      if (m.size() == 1 || (m[0] & 0xF0) != 0xF0) return;  // short messages are not the box's business
+      if (m.size() == 1 || (m[0] & 0xF0) != 0xF0) return;  // short messages were printed above
       const boxsim::Reaction r = box.Handle(m);
       Print("recv " + boxsim::Describe(m, r.note));
       for (const boxsim::Outgoing& o : r.out) {

@@ -52,6 +52,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       {"--stray-status", {"a block number 0..15", block(o.faults.strayStatusBlock)}},
       {"--refuse-block", {"a block number 0..15", block(o.faults.refusedBlock)}},
       {"--pace", {"milliseconds 0..60000", number(o.faults.paceMs, 0, 60000)}},
+      {"--fault-bank", {"a bank number 1..64", [&o](const std::string& v) {
+         return ReadNumber(v, 1, 64, o.faults.faultBank) && (--o.faults.faultBank, true);
+       }}},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

@@ -43,5 +43,7 @@ int RunDiff(const ParsedArgs& args);
 int RunPorts(const ParsedArgs& args);
 int RunSend(const ParsedArgs& args);
 int RunReceive(const ParsedArgs& args);
+int RunBackup(const ParsedArgs& args);   // commands_box.cpp
+int RunRestore(const ParsedArgs& args);
 
 }  // namespace cli

@@ -104,6 +104,37 @@ const char* const kReceiveHelp =
     "                         or after a block of its dump, 1..3600 (default 10)\n"
     "\n" PORT_NAMES_HELP;
 
+const char* const kBackupHelp =
+    "Fetches every bank of a box into the folder DIR (made if missing), one after the other: a\n"
+    "bank change request, one second's wait, the dump request, then the dump, checked and written as\n"
+    "\"NN - <bank name>.syx\", the names the editor's \"Back Up Box...\" gives. A file is replaced only\n"
+    "by a dump that was checked; an older file of the same bank under another name is removed. A bank\n"
+    "whose dump is rejected or does not come within 5 seconds is asked for once more, then skipped.\n"
+    "An interrupt (Ctrl+C) stops after the bank under way and keeps the files written. Exit status\n"
+    "1 when any bank was not saved.\n\n"
+    "Options:\n"
+    "  -p, --port NAME        the box's MIDI port (input and output of that name)\n"
+    "      --in NAME, --out NAME  the box's two ports one by one\n"
+    "  -d, --device-id N      device ID of the box, 0..7 (default 0)\n"
+    "      --banks N|A-B      only these banks (default 1-64)\n"
+    "  -v, --verbose          print every message as the editor logs it\n";
+
+const char* const kRestoreHelp =
+    "Uploads the banks of a backup folder DIR (or of the \"NN ...syx\" files named) to their bank\n"
+    "numbers NN, as the editor's \"Restore Box...\" does: for each, a bank change request, one\n"
+    "second's wait, then the 16 blocks one per delay. It first lists what goes where and asks once;\n"
+    "files without a bank number, without a valid bank or with a second file for the same bank are\n"
+    "left out. The box's acknowledge and error replies are counted per bank. An interrupt stops after\n"
+    "the bank under way. Exit status 1 when a bank was left out, answered with an error or not\n"
+    "acknowledged.\n\n"
+    "Options:\n"
+    "  -p, --port NAME        the box's MIDI port (input and output of that name)\n"
+    "      --in NAME, --out NAME  the box's two ports one by one\n"
+    "  -d, --device-id N      device ID of the box, 0..7 (default 0)\n"
+    "      --delay MS         delay between blocks in milliseconds, 0..1000 (default 750)\n"
+    "  -y, --yes              do not ask (needed when standard input is not a terminal)\n"
+    "  -v, --verbose          print every message as the editor logs it\n";
+
 }  // namespace
 
 const std::vector<Command>& Commands() {
@@ -125,6 +156,16 @@ const std::vector<Command>& Commands() {
        {{"port", 'p', true}, {"in", 0, true}, {"out", 0, true}, {"device-id", 'd', true}, {"bank", 'b', true},
         {"output", 'o', true}, {"timeout", 't', true}},
        RunReceive},
+      {"backup", "DIR --port NAME [--device-id N] [--banks A-B] [--verbose]", "save every bank of a box into a folder",
+       kBackupHelp,
+       {{"port", 'p', true}, {"in", 0, true}, {"out", 0, true}, {"device-id", 'd', true}, {"banks", 0, true},
+        {"verbose", 'v', false}},
+       RunBackup},
+      {"restore", "DIR|FILE... --port NAME [--device-id N] [--delay MS] [--yes] [--verbose]",
+       "upload a backup folder's banks to a box", kRestoreHelp,
+       {{"port", 'p', true}, {"in", 0, true}, {"out", 0, true}, {"device-id", 'd', true}, {"delay", 0, true},
+        {"yes", 'y', false}, {"verbose", 'v', false}},
+       RunRestore},
   };
   return commands;
 }
