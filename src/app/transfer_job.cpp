@@ -6,6 +6,7 @@
 #include "platform/midi_ports.h"
 #include "platform/spin_edit.h"
 #include "edit_history.h"
+#include "module_state.h"
 #include "transfer_cancel.h"
 #include "upload_progress.h"
 
@@ -30,6 +31,7 @@ void TForm1::TransferJob::Run(TForm1& form) {
       form.WriteMsg(job.PortGone(form.MidiOut1->LostDeviceName().toStdString()));
       form.WaitTimer->stop();
       form.SysexHeadTimer->stop();
+      ShowSendTotals(form);
       Show(form);
       return;
     }
@@ -56,7 +58,14 @@ void TForm1::TransferJob::Cancel(TForm1& form) {
   form.WaitTimer->stop();
   form.SysexHeadTimer->stop();
   if (!line.empty()) form.WriteMsg(line);
+  ShowSendTotals(form);
   Show(form);
+}
+
+// An upload that ends early shows the totals again, as one that ran to its last block does.
+void TForm1::TransferJob::ShowSendTotals(TForm1& form) {
+  form.BytesToSend->setText(QString::number(SendBuffer.byteCount));
+  form.BlocksToSend->setText(QString::number(SendBuffer.blockCount));
 }
 
 void TForm1::TransferJob::Show(TForm1& form) {

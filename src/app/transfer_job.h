@@ -17,4 +17,5 @@ struct TForm1::TransferJob {
   void Cancel(TForm1& form);
   // The page shows what the job does now: progress, "Cancel", the status line.
   void Show(TForm1& form);
+  void ShowSendTotals(TForm1& form);
 };

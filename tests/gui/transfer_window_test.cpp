@@ -258,6 +258,8 @@ class TransferWindowTest : public QObject {
     QVERIFY(!f.WaitTimer->isActive() && !f.SysexHeadTimer->isActive());
     QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
     QVERIFY(f.SlowSendToKnobrig->isEnabled() && f.RequestSysexDump->isEnabled());
+    QCOMPARE(f.BytesToSend->text(), QString("4240"));  // the totals again, as after the last block
+    QCOMPARE(f.BlocksToSend->text(), QString("16"));
     clock.Advance(3000);
     QCOMPARE(int(w.out().wire.size()), sent);
     QCOMPARE(LogLines(f).size(), logged + 1);
