@@ -399,6 +399,9 @@ class TForm1 : public QWidget {
   // The bank library: its page, drag and drop, recent files, compare (app/bank_library.cpp).
   class BankLibrary* Library = nullptr;
   void BuildLibrary();
+  // Backing the whole box up into a folder and restoring it (app/whole_box.cpp).
+  class WholeBoxTransfer* WholeBox = nullptr;
+  void BuildWholeBox();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -4,8 +4,10 @@
 #include <exception>
 
 #include "Unit1.h"
+#include "command_line.h"
 #include "virtualbox/Unit2.h"
 #include "desktop_identity.h"
+#include "platform/midi_ports.h"
 
 namespace {
 
@@ -28,17 +30,21 @@ class Application : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The MIDI clients open while the windows are built; the port lists wait for them.
+  PrestartSystemMidiPorts();
   // A file-size limit then fails the write, which the store reports, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  if (const int rc = AnswerInfoOptions(argc, argv); rc >= 0) return rc;
   Application app(argc, argv);
+  QString bankFile;
+  if (int rc = 0; !BankFileArgument(app.arguments(), bankFile, rc)) return rc;
   app.setApplicationName("Knobrig64E Editor");
   SetDesktopIdentity();
   try {
     TForm1 form;
     ZezozEriv = new TZezozEriv;
     // A bank given as the one argument (a file manager's "open with") opens after the default bank.
-    const QStringList arguments = app.arguments();
-    if (arguments.size() == 2) form.OpenChosenSysexFile(arguments[1]);
+    if (!bankFile.isEmpty()) form.OpenChosenSysexFile(bankFile);
     form.show();
     const int rc = app.exec();
     delete ZezozEriv;

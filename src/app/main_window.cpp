@@ -74,6 +74,7 @@ void TForm1::BuildPages() {
   BuildHelpPage();
   History = std::make_unique<EditHistory>(*this);
   BuildLibrary();
+  BuildWholeBox();
 }
 
 // The designed size at the small default font; larger fonts and scale factors make the window as

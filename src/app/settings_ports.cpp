@@ -19,6 +19,7 @@
 #include "settings_key.h"
 #include "platform/midi_ports.h"
 #include "platform/spin_edit.h"
+#include "whole_box.h"
 #include "transfer/transfer_status.h"
 
 namespace {
@@ -127,6 +128,7 @@ void TForm1::UpdateButtonStatus() {
   MIDIInComboBox->setEnabled(st.portListsEnabled);
   MIDIOutComboBox->setEnabled(st.portListsEnabled);
   PortChoice->SetRescanEnabled(st.portListsEnabled && !TransferInProgress());
+  if (WholeBox) WholeBox->UpdateButtons(st.transferButtonsEnabled);
 }
 
 QString TForm1::SaveDialogFolder() const { return SysexSaveDialog.InitialDir; }

@@ -3,6 +3,7 @@
 #include "module_state.h"
 #include "transfer/receiver.h"
 #include "transfer_job.h"
+#include "whole_box.h"
 
 namespace {
 
@@ -18,13 +19,22 @@ class WindowEvents : public transfer::ReceiverEvents {
   }
 
   void Log(const std::string& line) override { lines_.push_back(line); }
-  void Reply(const transfer::BoxReply& reply) override { form_.Transfer->job.Noted(reply); }
+  void Reply(const transfer::BoxReply& reply) override {
+    form_.Transfer->job.Noted(reply);
+    if (form_.WholeBox) form_.WholeBox->Noted(reply);
+  }
   void CollectionChanged() override {
     countersDirty_ = true;
     form_.Transfer->job.DumpBlockArrived(form_.Transfer->clock->Now());
+    if (form_.WholeBox) form_.WholeBox->BlockArrived();
   }
   void DumpComplete() override {
     Flush();
+    // A backup's dumps go to their files; the editor keeps the bank it shows.
+    if (form_.WholeBox && form_.WholeBox->TakesDumps()) {
+      form_.WholeBox->DumpComplete();
+      return;
+    }
     transfer::Job& job = form_.Transfer->job;
     job.DumpArrived();
     if (!job.TakeDump(form_.Transfer->clock->Now())) {
@@ -55,9 +65,12 @@ class WindowEvents : public transfer::ReceiverEvents {
 
 void TForm1::MidiIn1SysEx(const QByteArray& bytes) {
   if (bytes.isEmpty()) return;
-  WindowEvents events(*this);
-  transfer::ReceiveSysex(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()),
-                         MessageBuffer, ReceiverBuffer, events);
+  {
+    WindowEvents events(*this);
+    transfer::ReceiveSysex(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()),
+                           MessageBuffer, ReceiverBuffer, events);
+  }
+  if (WholeBox) WholeBox->AfterInput();
 }
 
 void TForm1::BytesReceivedClick() { ResetReceiverBuffer(); }

@@ -13,6 +13,7 @@
 #include "transfer_job.h"
 #include "transfer_cancel.h"
 #include "upload_progress.h"
+#include "whole_box.h"
 
 // Handlers of the transfer page, the two timers and the input port.
 void TForm1::ConnectTransferHandlers() {
@@ -37,7 +38,8 @@ void TForm1::ConnectTransferHandlers() {
   connect(MidiIn1, &TMidiIn::OnSysEx, this, &TForm1::MidiIn1SysEx);
 }
 
-bool TForm1::TransferInProgress() const { return Transfer && Transfer->job.Busy(); }
+// A whole-box backup or restore is a transfer too: the page's own cannot start during one.
+bool TForm1::TransferInProgress() const { return (Transfer && Transfer->job.Busy()) || (WholeBox && WholeBox->Running()); }
 
 bool TForm1::UploadInProgress() const { return Transfer && Transfer->job.Uploading(); }
 

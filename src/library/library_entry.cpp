@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "backup_names.h"
@@ -10,6 +9,7 @@
 #include "bank/dump_codec.h"
 #include "bank/format.h"
 #include "bank/sysex_buffer.h"
+#include "platform/file_reader_core.h"
 
 namespace library {
 
@@ -33,19 +33,14 @@ LibraryEntry ReadLibraryEntry(const std::string& folder, const std::string& file
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   e.size = ec ? 0 : static_cast<long long>(size);
-  // Only a regular file: opening a pipe or a device would wait for, or do, something.
-  if (!fs::is_regular_file(path, ec)) {
-    e.problem = "not a regular file";
-    return e;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) {
-    e.problem = "cannot be read";
-    return e;
-  }
   std::vector<uint8_t> bytes(static_cast<size_t>(std::min<long long>(e.size, bank::kSysexBufferCapacity)));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  size_t count = 0;
+  const files::ReadStart read = files::ReadFileStart(path.string(), bytes.data(), bytes.size(), count);
+  if (read != files::ReadStart::Read) {
+    e.problem = read == files::ReadStart::NotRegular ? "not a regular file" : "cannot be read";
+    return e;
+  }
+  bytes.resize(count);
   e.deviceType = bytes.size() > 4 ? bank::DeviceTypeName(bytes[4]) : bank::DeviceTypeName(0);
   const bank::DecodeResult r = bank::DecodeDump(bytes.data(), bytes.size(), e.image);
   e.valid = r.accepted;

@@ -5,6 +5,7 @@
 #include <rtmidi/RtMidi.h>
 
 #include <mutex>
+#include <thread>
 
 #include "jack_probe_core.h"
 #include "midi_input_queue.h"
@@ -76,10 +77,74 @@ int Open(Rt& rt, const std::string& name, const char* portName) {
 
 }  // namespace
 
+namespace {
+
+// Clients started ahead on a worker thread while the program builds its windows. The first
+// start of a client of the same kind, name and back end takes it (or its failure); later starts,
+// a rescan for instance, start afresh.
+struct EarlyClients {
+  template <typename Rt>
+  struct Slot {
+    std::unique_ptr<Rt> rt;
+    std::string error;
+    bool waiting = false;  // started ahead and not taken yet
+  };
+  std::mutex mutex;
+  std::thread worker;
+  std::string inName, outName;
+  Slot<RtMidiIn> in[kBackendCount];
+  Slot<RtMidiOut> out[kBackendCount];
+
+  ~EarlyClients() { Join(); }
+  void Join() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (worker.joinable()) worker.join();
+  }
+};
+
+EarlyClients& Early() {
+  static EarlyClients early;
+  return early;
+}
+
+template <typename Rt>
+bool TakeEarly(EarlyClients::Slot<Rt> (&slots)[kBackendCount], const std::string& name, int backend,
+               const char* client, std::unique_ptr<Rt>& rt, std::string* error) {
+  EarlyClients& early = Early();
+  early.Join();
+  if (backend < 0 || backend >= kBackendCount || name != client || !slots[backend].waiting) return false;
+  slots[backend].waiting = false;
+  rt = std::move(slots[backend].rt);
+  if (!rt && error) *error = slots[backend].error;
+  return true;
+}
+
+}  // namespace
+
+void StartClientsEarly(const char* inClient, const char* outClient) {
+  EarlyClients& early = Early();
+  std::lock_guard<std::mutex> lock(early.mutex);
+  if (early.worker.joinable()) return;
+  early.inName = inClient;
+  early.outName = outClient;
+  early.worker = std::thread([&early] {
+    for (int b = 0; b < kBackendCount; ++b) {
+      early.in[b].rt = StartClient<RtMidiIn>(b, early.inName.c_str(), &early.in[b].error);
+      early.in[b].waiting = true;
+      early.out[b].rt = StartClient<RtMidiOut>(b, early.outName.c_str(), &early.out[b].error);
+      early.out[b].waiting = true;
+    }
+  });
+}
+
 std::unique_ptr<RtMidiIn> StartInClient(int backend, const char* client, std::string* error) {
+  std::unique_ptr<RtMidiIn> rt;
+  if (TakeEarly(Early().in, Early().inName, backend, client, rt, error)) return rt;
   return StartClient<RtMidiIn>(backend, client, error);
 }
 std::unique_ptr<RtMidiOut> StartOutClient(int backend, const char* client, std::string* error) {
+  std::unique_ptr<RtMidiOut> rt;
+  if (TakeEarly(Early().out, Early().outName, backend, client, rt, error)) return rt;
   return StartClient<RtMidiOut>(backend, client, error);
 }
 

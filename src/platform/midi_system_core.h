@@ -21,6 +21,10 @@ constexpr int kAlsaBackend = 0;
 constexpr int kJackBackend = 1;
 constexpr int kBackendCount = 2;
 
+// Starts the program's input and output clients of every back end on a worker thread, at once;
+// the first StartInClient / StartOutClient of these names waits for them and takes them.
+void StartClientsEarly(const char* inClient, const char* outClient);
+
 // A client of back end `backend` (0 the ALSA sequencer, 1 JACK), or null when that back end does
 // not start on this machine; `error` then says why. Nothing is printed either way.
 std::unique_ptr<RtMidiIn> StartInClient(int backend, const char* client, std::string* error = nullptr);

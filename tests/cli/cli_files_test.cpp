@@ -116,6 +116,9 @@ class CliFilesTest : public QObject {
     QTest::newRow("missing value") << QStringList{"export", "a.syx", "-o"} << 2 << ""
                                    << "knobrig64e export: option '--output' needs a value";
     QTest::newRow("no file") << QStringList{"check"} << 2 << "" << "knobrig64e check: no file given";
+    QTest::newRow("send with one port") << QStringList{"send", "a.syx", "--in", "Box"} << 2 << ""
+                                        << "knobrig64e send: give the box's MIDI port with --port NAME (or --in NAME "
+                                           "and --out NAME)";
     QTest::newRow("diff needs two") << QStringList{"diff", "a.syx"} << 2 << "" << "knobrig64e diff: give two bank files";
   }
   void usage() {
@@ -347,6 +350,47 @@ class CliFilesTest : public QObject {
     const ProgramRun same = Cli({"diff", shownSyx, dir_.filePath("b.ini")});
     QCOMPARE(same.exitCode, 0);
     QCOMPARE(same.out, QByteArray());
+  }
+
+  void controlCharactersOfABankAreShownEscaped() {
+    bank::BankImage changed = bank::DefaultBankImage();
+    changed.setBankName("\x1b]0;pwned\x07Red");
+    changed.setLabelText(0, "\x1b[2JCut");
+    const QString a = write("a.syx", Encode(bank::DefaultBankImage()));
+    const QString b = write("esc.syx", Encode(changed));
+    const ProgramRun r = Cli({"diff", a, b});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(!r.out.contains('\x1b') && !r.out.contains('\x07'), r.out.constData());
+    QVERIFY(r.outLines().contains("Bank name: \"Sample Bank\" -> \"\\x1B]0;pwned\\x07Red\""));
+    QVERIFY(r.out.contains("\\x1B[2JCut"));
+    // A file name is shown the same way.
+    const QString odd = write("odd\x1b[1m.syx", Encode(changed));
+    const ProgramRun check = Cli({"check", odd});
+    QCOMPARE(check.outLines().last(), "'" + dir_.filePath("odd\\x1B[1m.syx") + "' loaded (Knobrig64E format)");
+  }
+
+  void overLongSyxSaysOnlyItsStartWasRead_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("note");
+    for (const char* command : {"check", "export", "diff"}) {
+      QTest::addRow("%s of 256000 bytes", command) << command << 256000 << false;
+      QTest::addRow("%s of 256001 bytes", command) << command << 256001 << true;
+    }
+  }
+  void overLongSyxSaysOnlyItsStartWasRead() {
+    QFETCH(QString, command);
+    QFETCH(int, size);
+    QFETCH(bool, note);
+    // The bank, then bytes outside any message up to the size.
+    QByteArray bytes = Encode(bank::DefaultBankImage());
+    bytes += QByteArray(size - bytes.size(), '\x01');
+    const QString path = write("long.syx", bytes);
+    QStringList args{command, path};
+    if (command == "diff") args << path;
+    const ProgramRun r = Cli(args);
+    const QString line = "knobrig64e: note: '" + path + "' holds more than 256000 bytes; only the first 256000 were read";
+    QCOMPARE(r.errLines().contains(line), note);
   }
 
   void diffOfARejectedBankFails() {

@@ -9,6 +9,7 @@
 #include "platform/knob.h"
 #include "platform/midi_ports.h"
 #include "platform/pad_button.h"
+#include "support/midi_peers.h"
 #include "support/test_windows.h"
 
 namespace {
@@ -96,6 +97,26 @@ class VirtualBoxMidiTest : public QObject {
     QTest::mouseRelease(f.VirtualButtons[0], Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_COMPARE(peer.Messages(), (std::vector<Bytes>{{0x90, 0x18, 0x7F}, {0x90, 0x18, 0x00}}));
     f.MidiOut1->SetUsing(false);
+  }
+
+  // Trying the bank against the box simulator: it prints what the knob and the button send (and
+  // answers none of it), so the user can watch them arrive.
+  void simulatorPrintsTheKnobAndButton() {
+    if (!JackReachable()) QSKIP("no JACK server is running");
+    BoxSim box({});
+    QVERIFY(box.Started());
+    TestWindows w(SystemMidiPorts());
+    TForm1& f = *w.form;
+    QVERIFY(ConnectWindowToBox(f, box));
+    f.ShowZezozErivClick();
+    f.Knobs[3]->SetPosition(64);
+    QTest::mousePress(f.VirtualButtons[0], Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(f.VirtualButtons[0], Qt::LeftButton, {}, QPoint(5, 5));
+    const QStringList want = {"recv B0 03 40 (3 bytes) controller on channel 1, no answer",
+                              "recv 90 18 7F (3 bytes) note on on channel 1, no answer",
+                              "recv 90 18 00 (3 bytes) note on on channel 1, no answer"};
+    QTRY_VERIFY2(box.LinesStartingWith("recv ") == want, qPrintable(box.Lines().join('\n')));
+    QVERIFY2(box.LinesStartingWith("sent ").isEmpty(), qPrintable(box.Lines().join('\n')));
   }
 };
 

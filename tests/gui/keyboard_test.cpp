@@ -50,7 +50,6 @@ class KeyboardTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
   void init() { StoreSettings({}); }
 
   // Ctrl+O and Ctrl+S open the file dialogs from any page and any field, F1 shows Help.
@@ -223,7 +222,6 @@ class KeyboardTest : public QObject {
     QFETCH(QString, page);
     QFETCH(QStringList, order);
     ShownWindow s;
-    TForm1& f = s.f;
     s.Show(page.toLatin1());
     QCOMPARE(FocusName(), QString("<tabs>"));
     QStringList walked;

@@ -47,8 +47,6 @@ class TypedValuesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
-
   // One row per follower of the typing: the keys and clicks a user reaches for next.
   void typedValueReachesTheFollower_data() {
     QTest::addColumn<QString>("field");

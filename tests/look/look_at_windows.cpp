@@ -1,12 +1,17 @@
 // Shows the editor as a desktop with other settings would: a font size, a dark palette, one page
 // or the virtual box. For looking at the windows under a virtual display.
 //   look_at_windows [--point-size N] [--dark] [--page N] [--virtual-box] [--knobs 64]
+//                   [--backup DIR]   (a backup from the box simulator over JACK, under way)
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTabWidget>
 
+#include "app/bank_library.h"
+#include "app/whole_box.h"
+#include "support/midi_peers.h"
 #include "support/test_windows.h"
+#include <memory>
 
 namespace {
 
@@ -35,7 +40,6 @@ QPalette DarkPalette() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  StayOffJack();
   const QStringList args = app.arguments();
   auto value = [&args](const QString& option, int fallback) {
     const int at = args.indexOf(option);
@@ -50,9 +54,23 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setPalette(DarkPalette());
   }
-  TestWindows w;
+  const int backupAt = args.indexOf("--backup");
+  std::unique_ptr<BoxSim> box;
+  std::unique_ptr<TestWindows> windows;
+  if (backupAt >= 0 && backupAt + 1 < args.size()) {
+    box = std::make_unique<BoxSim>(QStringList{"--bank-names=Live Set"});
+    windows = std::make_unique<TestWindows>(SystemMidiPorts());
+  } else {
+    windows = std::make_unique<TestWindows>();
+  }
+  TestWindows& w = *windows;
   TForm1& f = *w.form;
   f.show();
+  if (box) {
+    if (!box->Started() || !ConnectWindowToBox(f, *box)) return 1;
+    f.PageControl1->setCurrentWidget(f.Library->Page);
+    f.WholeBox->StartBackup(args[backupAt + 1]);
+  }
   if (const int page = value("--page", -1); page >= 0) f.PageControl1->setCurrentIndex(page);
   if (args.contains("--virtual-box")) {
     f.KnobCount = value("--knobs", 16);

@@ -36,10 +36,10 @@ bool PortsListed(const QStringList& names, int timeoutMs) {
 
 }  // namespace
 
-BoxSim::BoxSim(QStringList args) {
+BoxSim::BoxSim(QStringList args, const QString& name) {
 #ifdef KNOBRIG_BOXSIM
   static int serial = 0;
-  name_ = QString("Test Box %1-%2").arg(getpid()).arg(++serial);
+  name_ = name.isEmpty() ? QString("Test Box %1-%2").arg(getpid()).arg(++serial) : name;
   args << "--name" << name_ << "--api" << "jack" << "--timestamps";
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   // A test that dies must not leave its simulator running (and holding the test's output open).
@@ -59,6 +59,7 @@ BoxSim::BoxSim(QStringList args) {
   }
 #else
   Q_UNUSED(args);
+  Q_UNUSED(name);
 #endif
 }
 

@@ -15,7 +15,8 @@ bool JackReachable();
 class BoxSim : public QObject {
   Q_OBJECT
  public:
-  explicit BoxSim(QStringList args);
+  // `name` names its clients; by default one that no other test uses.
+  explicit BoxSim(QStringList args, const QString& name = {});
   ~BoxSim() override;
 
   // True once the simulator runs and other clients see both of its ports.

@@ -28,7 +28,3 @@ QStringList LogLines(TForm1& form);
 
 // The window title as the desktop shows it: "[*]" gives way to the unsaved mark "*" or to nothing.
 QString ShownTitle(const QWidget& window);
-
-// Window tests run on fake ports and open no MIDI client; this stays only for branches that still
-// call it, and does nothing.
-inline void StayOffJack() {}

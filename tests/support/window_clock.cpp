@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include "app/whole_box.h"
+
 WindowClock::WindowClock(TForm1& form) : form_(form) { form_.SetTransferClock(clock_); }
 
 void WindowClock::Advance(int milliseconds) {
@@ -10,5 +12,6 @@ void WindowClock::Advance(int milliseconds) {
     ++elapsed_;
     if (form_.WaitTimer->isActive()) form_.WaitTimerTimer();
     else if (form_.SysexHeadTimer->isActive()) form_.SysexHeadTimerTimer();
+    if (form_.WholeBox) form_.WholeBox->Tick();
   }
 }

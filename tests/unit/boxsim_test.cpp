@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bank/default_bank.h"
@@ -140,6 +141,20 @@ TEST(BoxSim, SplitterCutsStreamsIntoMessages) {
   const std::vector<Bytes> want = {
       {0xF0, 0x01, 0x02, 0xF7}, {0x90}, {0xF0, 0x03, 0x90}, {0xF0, 0x04, 0xF0}, {0xF0, 0x05, 0xF7}};
   EXPECT_EQ(got, want);
+}
+
+TEST(BoxSim, ShortMessagesAreNamedForTheLog) {
+  const std::vector<std::pair<Bytes, std::string>> cases = {
+      {{0xB0, 0x4A, 0x32}, "controller on channel 1, no answer"},
+      {{0x9F, 0x24, 0x7F}, "note on on channel 16, no answer"},
+      {{0x83, 0x24, 0x00}, "note off on channel 4, no answer"},
+      {{0xC1, 0x05}, "program change on channel 2, no answer"},
+      {{0xE0, 0x00, 0x40}, "pitch bend on channel 1, no answer"},
+      {{0x24, 0x7F}, "stray data"},
+  };
+  for (const auto& [m, note] : cases) EXPECT_EQ(boxsim::ShortMessageNote(m), note);
+  EXPECT_EQ(boxsim::Describe({0xB0, 0x4A, 0x32}, boxsim::ShortMessageNote({0xB0, 0x4A, 0x32})),
+            "B0 4A 32 (3 bytes) controller on channel 1, no answer");
 }
 
 }  // namespace

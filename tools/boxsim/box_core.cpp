@@ -39,6 +39,8 @@ void Box::Refuse(Reaction& r, uint8_t answered, uint8_t code, const std::string&
 std::vector<Outgoing> Box::Dump() const {
   std::vector<Outgoing> out;
   const bank::BankImage& image = banks_[static_cast<size_t>(current_)];
+  Faults f = faults_;
+  if (f.faultBank >= 0 && f.faultBank != current_) f.badChecksumBlock = f.missingBlock = f.swappedBlock = f.strayStatusBlock = -1;
   for (int n = 0; n < sysex::kDumpBlocks; ++n) {
     Bytes b(kHeader, kHeader + sysex::kHeaderSize);
     b.push_back(sysex::CommandByte(deviceId_, sysex::kNumberedDump));
@@ -46,15 +48,15 @@ std::vector<Outgoing> Box::Dump() const {
     const uint8_t* data = image.bytes.data() + 256 * n;
     b.insert(b.end(), data, data + 256);
     uint8_t sum = bank::BlockChecksum(n, data);
-    if (n == faults_.badChecksumBlock) sum = static_cast<uint8_t>((sum + 1) & 0x7F);
+    if (n == f.badChecksumBlock) sum = static_cast<uint8_t>((sum + 1) & 0x7F);
     b.push_back(sum);
     b.push_back(sysex::kEnd);
-    if (n == faults_.strayStatusBlock) b.insert(b.begin() + sysex::kBlockNumberIndex + 1 + 100, 0x90);
-    if (n == faults_.missingBlock) continue;
+    if (n == f.strayStatusBlock) b.insert(b.begin() + sysex::kBlockNumberIndex + 1 + 100, 0x90);
+    if (n == f.missingBlock) continue;
     out.push_back({std::move(b), bank::Format("dump block %d of bank #%d", n, current_ + 1)});
   }
   for (size_t k = 0; k + 1 < out.size(); ++k) {
-    if (out[k].bytes[sysex::kBlockNumberIndex] == faults_.swappedBlock) {
+    if (out[k].bytes[sysex::kBlockNumberIndex] == f.swappedBlock) {
       std::swap(out[k], out[k + 1]);
       break;
     }
@@ -131,6 +133,15 @@ std::string Describe(const Bytes& m, const std::string& note) {
   for (size_t k = 0; k < shown; ++k) hex += bank::Format("%s%02X", k ? " " : "", m[k]);
   if (shown < m.size()) hex += bank::Format(" ... %02X", m.back());
   return bank::Format("%s (%zu bytes) %s", hex.c_str(), m.size(), note.c_str());
+}
+
+std::string ShortMessageNote(const Bytes& m) {
+  static const char* const kKinds[8] = {"note off",       "note on",        "aftertouch", "controller",
+                                        "program change", "channel pressure", "pitch bend", "system"};
+  if (m.empty() || m[0] < 0x80) return "stray data";
+  const int kind = (m[0] >> 4) & 0x07;
+  if (kind == 7) return "system message, no answer";
+  return bank::Format("%s on channel %d, no answer", kKinds[kind], (m[0] & 0x0F) + 1);
 }
 
 bool ParseBlock(const std::string& text, int& block) {

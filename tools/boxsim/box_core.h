@@ -21,6 +21,7 @@ struct Faults {
   int refusedBlock = -1;       // an upload's block of this number is answered with a checksum error
   bool silent = false;         // answers nothing at all
   int paceMs = 0;              // waits this long before each message it sends
+  int faultBank = -1;          // the dump faults above only in this bank's dumps (0..63); -1: in every bank
 };
 
 // Error codes the box puts into an error reply (the byte after the command it answers).
@@ -111,6 +112,10 @@ class MessageSplitter {
 
 // One line about a message: its first bytes in hex, its length, and what it is.
 std::string Describe(const Bytes& message, const std::string& note);
+
+// What a short message (a knob's controller, a button's note) is, for the box's own log: the box
+// takes it without an answer.
+std::string ShortMessageNote(const Bytes& message);
 
 // Parses a fault option's block number (0..15).
 bool ParseBlock(const std::string& text, int& block);

@@ -15,10 +15,12 @@
 #include "bank/dump_codec.h"
 #include "bank_setup.h"
 #include "box_core.h"
+#include "options.h"
 #include "platform/file_writer_core.h"
 #include "platform/jack_probe_core.h"
 #include "platform/midi_input_queue.h"
 #include "platform/midi_system_core.h"
+#include "platform/terminal_text_core.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ const char* const kUsage =
     "                       name the banks \"Bank 01\" .. \"Bank 64\" (\"PREFIX 01\" .. with PREFIX)\n"
     "  --store DIR          write every bank uploaded to the box as DIR/bank-NN.syx\n"
     "  --timestamps         begin each line with the monotonic clock in microseconds\n"
+    "  --version            show the version\n"
     "faults in what the box sends (block numbers 0..15):\n"
     "  --bad-checksum N     wrong checksum in dump block N\n"
     "  --missing-block N    dump block N is not sent\n"
@@ -41,7 +44,8 @@ const char* const kUsage =
     "  --stray-status N     a note-on status byte inside dump block N\n"
     "  --refuse-block N     answer block N of an upload with a checksum error reply\n"
     "  --silent             answer nothing at all\n"
-    "  --pace MS            wait MS milliseconds before each message sent\n";
+    "  --pace MS            wait MS milliseconds before each message sent\n"
+    "  --fault-bank N       the dump faults only in the dumps of bank N (1..64)\n";
 
 std::atomic<bool> stopping{false};
 bool timestamps = false;
@@ -52,7 +56,7 @@ void Print(const std::string& line) {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     std::printf("%lld ", static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000);
   }
-  std::printf("%s\n", line.c_str());
+  std::printf("%s\n", text::ForTerminal(line).c_str());  // names and paths given to it may carry control characters
   std::fflush(stdout);
 }
 
@@ -100,62 +104,29 @@ void StoreBank(const std::string& dir, int bankIndex, const bank::BankImage& ima
 }  // namespace
 
 int main(int argc, char** argv) {
-  int deviceId = 0;
-  std::string name = "Knobrig64E Box";
-  std::string api;
-  std::string storeDir;
-  std::vector<std::string> loads;
-  std::vector<std::string> loadFolders;
-  std::string bankNames;  // prefix; empty: the banks keep their names
-  boxsim::Faults faults;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    auto block = [&](int& into) {
-      if (!v || !boxsim::ParseBlock(v, into)) {
-        std::fprintf(stderr, "knobrig64e-boxsim: %s wants a block number 0..15\n", a.c_str());
-        std::exit(2);
-      }
-      ++i;
-    };
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--device-id" && v && ReadNumber(v, 0, 7, deviceId)) {
-      ++i;
-    } else if (a == "--name" && v && *v) {
-      name = v, ++i;
-    } else if (a == "--api" && v && (std::strcmp(v, "jack") == 0 || std::strcmp(v, "alsa") == 0)) {
-      api = v, ++i;
-    } else if (a == "--load" && v) {
-      loads.push_back(v), ++i;
-    } else if (a == "--load-folder" && v) {
-      loadFolders.push_back(v), ++i;
-    } else if (a == "--bank-names" || (a.rfind("--bank-names=", 0) == 0 && a.size() > 13)) {
-      bankNames = a == "--bank-names" ? "Bank" : a.substr(13);
-    } else if (a == "--store" && v) {
-      storeDir = v, ++i;
-    } else if (a == "--timestamps") {
-      timestamps = true;
-    } else if (a == "--bad-checksum") {
-      block(faults.badChecksumBlock);
-    } else if (a == "--missing-block") {
-      block(faults.missingBlock);
-    } else if (a == "--swap-block") {
-      block(faults.swappedBlock);
-    } else if (a == "--stray-status") {
-      block(faults.strayStatusBlock);
-    } else if (a == "--refuse-block") {
-      block(faults.refusedBlock);
-    } else if (a == "--silent") {
-      faults.silent = true;
-    } else if (a == "--pace" && v && ReadNumber(v, 0, 60000, faults.paceMs)) {
-      ++i;
-    } else {
-      std::fprintf(stderr, "knobrig64e-boxsim: bad option %s\n%s", a.c_str(), kUsage);
-      return 2;
-    }
+  boxsim::Options options;
+  std::string optionError;
+  if (!boxsim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, optionError)) {
+    std::fprintf(stderr, "knobrig64e-boxsim: %s\nTry 'knobrig64e-boxsim --help'.\n", optionError.c_str());
+    return 2;
   }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("knobrig64e-boxsim %s\n", KNOBRIG_VERSION);
+    return 0;
+  }
+  const int deviceId = options.deviceId;
+  const std::string& name = options.name;
+  std::string api = options.api;
+  const std::string& storeDir = options.storeDir;
+  const boxsim::Faults& faults = options.faults;
+  const std::string& bankNames = options.bankNames;
+  const std::vector<std::string>& loads = options.loads;
+  const std::vector<std::string>& loadFolders = options.loadFolders;
+  timestamps = options.timestamps;
 
   boxsim::Box box(deviceId, faults);
   // Names first, so that banks loaded from files keep theirs.
@@ -197,8 +168,12 @@ int main(int argc, char** argv) {
     if (!inbox.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) continue;
     if (const uint64_t lost = inbox.TakeDropped()) Print("lost " + std::to_string(lost) + " messages");
     if (!inbox.Pop(raw)) continue;
+    if (!raw.empty() && raw[0] >= 0x80 && raw[0] < 0xF0) {  // a knob's or button's message, whole
+      Print("recv " + boxsim::Describe(raw, boxsim::ShortMessageNote(raw)));
+      continue;
+    }
     splitter.Feed(raw.data(), raw.size(), [&](const boxsim::Bytes& m) {
-      if (m.size() == 1 || (m[0] & 0xF0) != 0xF0) return;  // short messages are not the box's business
+      if (m.size() == 1 || (m[0] & 0xF0) != 0xF0) return;  // short messages were printed above
       const boxsim::Reaction r = box.Handle(m);
       Print("recv " + boxsim::Describe(m, r.note));
       for (const boxsim::Outgoing& o : r.out) {

@@ -51,9 +51,8 @@ LoadedBank ImportTextFile(const std::string& path, const std::string& bytes) {
   return out;
 }
 
-bool ReadSysexBytes(const std::string& path, std::string& bytes, std::string& error) {
-  bool truncated = false;
-  return ReadInput(path, bank::kSysexBufferCapacity, bytes, truncated, error);
+bool ReadSysexBytes(const std::string& path, std::string& bytes, bool& cutShort, std::string& error) {
+  return ReadInput(path, bank::kSysexBufferCapacity, bytes, cutShort, error);
 }
 
 bool ReadTextBytes(const std::string& path, std::string& bytes, std::string& error) {
@@ -73,8 +72,10 @@ bool LoadBankBytes(const std::string& path, std::string bytes, bool truncated, L
     error = "'" + path + "' is too large for a bank text";
     return false;
   }
+  const bool cutShort = !text && (truncated || bytes.size() > bank::kSysexBufferCapacity);
   if (!text && bytes.size() > bank::kSysexBufferCapacity) bytes.resize(bank::kSysexBufferCapacity);
   bank = text ? ImportTextFile(path, bytes) : DecodeSysexFile(path, bytes);
+  bank.cutShort = cutShort;
   return true;
 }
 

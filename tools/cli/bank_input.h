@@ -14,6 +14,7 @@ struct LoadedBank {
   // For a .syx file the lines the window logs when it opens the file; for a text the faults,
   // each "FILE:LINE: message".
   std::vector<std::string> lines;
+  bool cutShort = false;  // a .syx longer than the SysEx buffer: only its first part was read
 };
 
 // Decodes a .syx file's bytes exactly as the window's "Open Sysex File" does.
@@ -33,8 +34,9 @@ bool LoadBankBytes(const std::string& path, std::string bytes, bool truncated, L
 // as SysEx when it starts with F0, else as text. False with `error` when the file cannot be read.
 bool LoadBankFile(const std::string& path, LoadedBank& bank, std::string& error);
 
-// Reads a file as the window reads a .syx file: at most 256000 bytes, the rest ignored.
-bool ReadSysexBytes(const std::string& path, std::string& bytes, std::string& error);
+// Reads a file as the window reads a .syx file: at most 256000 bytes, the rest ignored
+// (`cutShort` tells whether there was more).
+bool ReadSysexBytes(const std::string& path, std::string& bytes, bool& cutShort, std::string& error);
 
 // Reads a text export; longer texts than any export are refused.
 bool ReadTextBytes(const std::string& path, std::string& bytes, std::string& error);

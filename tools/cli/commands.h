@@ -4,6 +4,8 @@
 
 #include "args.h"
 
+#include <cstdio>
+
 namespace cli {
 
 struct Command {
@@ -25,6 +27,14 @@ int Rejected(const std::string& message);
 // Standard error, one line each, e.g. decoder lines of a rejected file.
 void PrintErrors(const std::vector<std::string>& lines);
 
+// One line of text for a person. Names and labels come from banks and the MIDI system: their
+// control characters are shown escaped, never sent to the terminal.
+void PrintLine(FILE* to, const std::string& line);
+
+struct LoadedBank;
+// Says on standard error that only the first part of an over-long .syx file was read.
+void NoteCutShort(const std::string& path, const LoadedBank& bank);
+
 // The command bodies (commands_files.cpp, commands_midi.cpp).
 int RunCheck(const ParsedArgs& args);
 int RunExport(const ParsedArgs& args);
@@ -33,5 +43,7 @@ int RunDiff(const ParsedArgs& args);
 int RunPorts(const ParsedArgs& args);
 int RunSend(const ParsedArgs& args);
 int RunReceive(const ParsedArgs& args);
+int RunBackup(const ParsedArgs& args);   // commands_box.cpp
+int RunRestore(const ParsedArgs& args);
 
 }  // namespace cli

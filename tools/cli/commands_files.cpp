@@ -39,15 +39,16 @@ int RunCheck(const ParsedArgs& args) {
   int code = kOk;
   for (const std::string& path : args.positional) {
     std::string bytes, error;
-    if (!ReadSysexBytes(path, bytes, error)) {
+    bool cutShort = false;
+    if (!ReadSysexBytes(path, bytes, cutShort, error)) {
       Rejected(error);
       code = kRejected;
       continue;
     }
-    const LoadedBank bank = DecodeSysexFile(path, bytes);
-    for (const std::string& line : bank.lines) {
-      std::printf("%s%s\n", prefix ? (path + ": ").c_str() : "", line.c_str());
-    }
+    LoadedBank bank = DecodeSysexFile(path, bytes);
+    bank.cutShort = cutShort;
+    NoteCutShort(path, bank);
+    for (const std::string& line : bank.lines) PrintLine(stdout, (prefix ? path + ": " : std::string()) + line);
     if (!bank.accepted) code = kRejected;
   }
   std::fflush(stdout);
@@ -61,8 +62,11 @@ int RunExport(const ParsedArgs& args) {
   if (!OutputTarget(args, "export", false, out, code)) return code;
   const std::string& path = args.positional[0];
   std::string bytes, error;
-  if (!ReadSysexBytes(path, bytes, error)) return Rejected(error);
-  const LoadedBank bank = DecodeSysexFile(path, bytes);
+  bool cutShort = false;
+  if (!ReadSysexBytes(path, bytes, cutShort, error)) return Rejected(error);
+  LoadedBank bank = DecodeSysexFile(path, bytes);
+  bank.cutShort = cutShort;
+  NoteCutShort(path, bank);
   if (!bank.accepted) {
     PrintErrors(bank.lines);
     return Rejected("'" + path + "' rejected; nothing written");
@@ -105,12 +109,13 @@ int RunDiff(const ParsedArgs& args) {
   for (int i = 0; i < 2; ++i) {
     std::string error;
     if (!LoadBankFile(args.positional[i], banks[i], error)) return Rejected(error);
+    NoteCutShort(args.positional[i], banks[i]);
     if (!banks[i].accepted) {
       PrintErrors(banks[i].lines);
       return Rejected("'" + args.positional[i] + "' rejected");
     }
   }
-  for (const std::string& line : bank::DiffBanks(banks[0].image, banks[1].image)) std::printf("%s\n", line.c_str());
+  for (const std::string& line : bank::DiffBanks(banks[0].image, banks[1].image)) PrintLine(stdout, line);
   std::fflush(stdout);
   return kOk;
 }

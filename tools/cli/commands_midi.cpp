@@ -71,7 +71,7 @@ class Session : public transfer::ReceiverEvents {
 
   void Print(const std::string& line) {
     bar_.Clear();
-    std::fprintf(lines_, "%s\n", line.c_str());
+    PrintLine(lines_, line);
     std::fflush(lines_);
     bar_.Draw();
   }
@@ -154,16 +154,18 @@ class Session : public transfer::ReceiverEvents {
 };
 
 struct TransferOptions {
-  std::string port;
+  std::string in, out;  // the queries naming the box's two ports
   int deviceId = 0;
   int bank = 1;
 };
 
 // The options send and receive share; false with the exit code for a usage error.
 bool ReadTransferOptions(const ParsedArgs& args, const char* command, TransferOptions& o, int& code) {
-  o.port = args.value("port");
-  if (!args.has("port") || o.port.empty()) {
-    code = UsageError(command, "give the box's MIDI port with --port NAME");
+  // --in and --out name one port each, where --port names the box's two alike.
+  o.in = args.value("in", args.value("port"));
+  o.out = args.value("out", args.value("port"));
+  if (o.in.empty() || o.out.empty()) {
+    code = UsageError(command, "give the box's MIDI port with --port NAME (or --in NAME and --out NAME)");
     return false;
   }
   if (args.has("device-id") && !ParseNumber(args.value("device-id"), 0, 7, o.deviceId)) {
@@ -195,7 +197,7 @@ std::string UploadVerdict(const transfer::ReplyTally& all, const transfer::Uploa
 void PrintPorts(const char* heading, const std::vector<midi::MidiDevice>& devices) {
   std::printf("%s\n", heading);
   if (devices.empty()) std::printf("  (none)\n");
-  for (const midi::MidiDevice& d : devices) std::printf("  %s\n", d.name.c_str());
+  for (const midi::MidiDevice& d : devices) PrintLine(stdout, "  " + d.name);
 }
 
 }  // namespace
@@ -222,6 +224,7 @@ int RunSend(const ParsedArgs& args) {
   LoadedBank loaded;
   std::string error;
   if (!LoadBankFile(args.positional[0], loaded, error)) return Rejected(error);
+  NoteCutShort(args.positional[0], loaded);
   if (!loaded.accepted) {
     PrintErrors(loaded.lines);
     return Rejected("'" + args.positional[0] + "' rejected; nothing sent");
@@ -236,7 +239,7 @@ int RunSend(const ParsedArgs& args) {
   }
 
   MidiLink link;
-  if (!link.Open(o.port, error)) return Rejected(error);
+  if (!link.Open(o.in, o.out, error)) return Rejected(error);
   ProgressBar bar("blocks sent");
   Session s(link, bar, false, stdout);
   s.job().StartUpload(*dump, transfer::BankByte(o.bank));
@@ -265,7 +268,7 @@ int RunReceive(const ParsedArgs& args) {
 
   MidiLink link;
   std::string error;
-  if (!link.Open(o.port, error)) return Rejected(error);
+  if (!link.Open(o.in, o.out, error)) return Rejected(error);
   ProgressBar bar("blocks received");
   // With the dump on standard output, the lines go to standard error.
   Session s(link, bar, true, out == "-" ? stderr : stdout);

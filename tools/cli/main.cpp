@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "bank/sysex_buffer.h"
+#include "bank_input.h"
 #include "commands.h"
+#include "platform/terminal_text_core.h"
 
 namespace cli {
 
@@ -60,6 +63,13 @@ const char* const kDiffHelp =
 const char* const kPortsHelp =
     "Lists the MIDI input and output ports, as the editor's port lists show them.\n";
 
+// How a port is found by its name, for the help of send and receive.
+#define PORT_NAMES_HELP                                                                               \
+  "A port is named by its whole name as 'knobrig64e ports' lists it, by its client's name (also\n"    \
+  "without a last word In or Out, so that \"Knobrig64E Box\" names both ports of that box), or by a\n" \
+  "part of its name that no other port holds; letters match in either case. The editor's own\n"     \
+  "ports are never chosen.\n"
+
 const char* const kSendHelp =
     "Uploads the bank of FILE (.syx or .ini) to a box as the editor's \"Send Sysex\" does: a bank\n"
     "change request, one second's wait, then the 16 blocks one per delay, each with the device ID in\n"
@@ -68,25 +78,62 @@ const char* const kSendHelp =
     "The exit status is 1 when the box sent an error reply, no reply at all, or, once it has\n"
     "answered at all, fewer acknowledges than blocks (the box went away); the message says which.\n\n"
     "Options:\n"
-    "  -p, --port NAME        the box's MIDI port: an output port, and the input port with the\n"
-    "                         same name for the replies (a unique part of a name is enough)\n"
+    "  -p, --port NAME        the box's MIDI ports: the output port and the input port for its\n"
+    "                         replies that NAME names (see below)\n"
+    "      --in NAME          the input port for the replies, when its name differs\n"
+    "      --out NAME         the output port towards the box, when its name differs\n"
     "  -d, --device-id N      device ID of the box, 0..7 (default 0)\n"
     "  -b, --bank N           bank number, 1..64 (default 1)\n"
     "      --delay MS         delay between blocks in milliseconds, 0..1000 (default 750)\n"
     "      --no-replies-ok    a box that sends no reply at all is a success (for boxes that never\n"
-    "                         acknowledge)\n";
+    "                         acknowledge)\n"
+    "\n" PORT_NAMES_HELP;
 
 const char* const kReceiveHelp =
     "Requests a bank from a box as the editor's \"Request Sysex Dump\" does: a bank change request,\n"
     "one second's wait, then the dump request. Every message of the box is printed as the editor\n"
     "logs it; when the dump has been received and checked it is written as a .syx file.\n\n"
     "Options:\n"
-    "  -p, --port NAME        the box's MIDI port (input and output of that name)\n"
+    "  -p, --port NAME        the box's MIDI ports (the input and the output that NAME names)\n"
+    "      --in NAME          the input port the dump comes in on, when its name differs\n"
+    "      --out NAME         the output port the requests go out on, when its name differs\n"
     "  -d, --device-id N      device ID of the box, 0..7 (default 0)\n"
     "  -b, --bank N           bank number, 1..64 (default 1)\n"
     "  -o, --output OUT.syx   write the dump to this file instead of standard output\n"
     "  -t, --timeout S        give up when the box has been silent for S seconds after the request\n"
-    "                         or after a block of its dump, 1..3600 (default 10)\n";
+    "                         or after a block of its dump, 1..3600 (default 10)\n"
+    "\n" PORT_NAMES_HELP;
+
+const char* const kBackupHelp =
+    "Fetches every bank of a box into the folder DIR (made if missing), one after the other: a\n"
+    "bank change request, one second's wait, the dump request, then the dump, checked and written as\n"
+    "\"NN - <bank name>.syx\", the names the editor's \"Back Up Box...\" gives. A file is replaced only\n"
+    "by a dump that was checked; an older file of the same bank under another name is removed. A bank\n"
+    "whose dump is rejected or does not come within 5 seconds is asked for once more, then skipped.\n"
+    "An interrupt (Ctrl+C) stops after the bank under way and keeps the files written. Exit status\n"
+    "1 when any bank was not saved.\n\n"
+    "Options:\n"
+    "  -p, --port NAME        the box's MIDI port (input and output of that name)\n"
+    "      --in NAME, --out NAME  the box's two ports one by one\n"
+    "  -d, --device-id N      device ID of the box, 0..7 (default 0)\n"
+    "      --banks N|A-B      only these banks (default 1-64)\n"
+    "  -v, --verbose          print every message as the editor logs it\n";
+
+const char* const kRestoreHelp =
+    "Uploads the banks of a backup folder DIR (or of the \"NN ...syx\" files named) to their bank\n"
+    "numbers NN, as the editor's \"Restore Box...\" does: for each, a bank change request, one\n"
+    "second's wait, then the 16 blocks one per delay. It first lists what goes where and asks once;\n"
+    "files without a bank number, without a valid bank or with a second file for the same bank are\n"
+    "left out. The box's acknowledge and error replies are counted per bank. An interrupt stops after\n"
+    "the bank under way. Exit status 1 when a bank was left out, answered with an error or not\n"
+    "acknowledged.\n\n"
+    "Options:\n"
+    "  -p, --port NAME        the box's MIDI port (input and output of that name)\n"
+    "      --in NAME, --out NAME  the box's two ports one by one\n"
+    "  -d, --device-id N      device ID of the box, 0..7 (default 0)\n"
+    "      --delay MS         delay between blocks in milliseconds, 0..1000 (default 750)\n"
+    "  -y, --yes              do not ask (needed when standard input is not a terminal)\n"
+    "  -v, --verbose          print every message as the editor logs it\n";
 
 }  // namespace
 
@@ -99,34 +146,62 @@ const std::vector<Command>& Commands() {
        {{"output", 'o', true}}, RunImport},
       {"diff", "A B", "list the fields in which two banks differ", kDiffHelp, {}, RunDiff},
       {"ports", "", "list the MIDI input and output ports", kPortsHelp, {}, RunPorts},
-      {"send", "FILE --port NAME [--device-id N] [--bank N] [--delay MS] [--no-replies-ok]", "upload a bank to a box",
-       kSendHelp,
-       {{"port", 'p', true}, {"device-id", 'd', true}, {"bank", 'b', true}, {"delay", 0, true}, {"no-replies-ok", 0, false}},
+      {"send", "FILE --port NAME [--in NAME] [--out NAME] [--device-id N] [--bank N] [--delay MS] [--no-replies-ok]",
+       "upload a bank to a box", kSendHelp,
+       {{"port", 'p', true}, {"in", 0, true}, {"out", 0, true}, {"device-id", 'd', true}, {"bank", 'b', true},
+        {"delay", 0, true}, {"no-replies-ok", 0, false}},
        RunSend},
-      {"receive", "--port NAME [--device-id N] [--bank N] [-o OUT.syx] [--timeout S]", "request a bank from a box",
-       kReceiveHelp,
-       {{"port", 'p', true}, {"device-id", 'd', true}, {"bank", 'b', true}, {"output", 'o', true}, {"timeout", 't', true}},
+      {"receive", "--port NAME [--in NAME] [--out NAME] [--device-id N] [--bank N] [-o OUT.syx] [--timeout S]",
+       "request a bank from a box", kReceiveHelp,
+       {{"port", 'p', true}, {"in", 0, true}, {"out", 0, true}, {"device-id", 'd', true}, {"bank", 'b', true},
+        {"output", 'o', true}, {"timeout", 't', true}},
        RunReceive},
+      {"backup", "DIR --port NAME [--device-id N] [--banks A-B] [--verbose]", "save every bank of a box into a folder",
+       kBackupHelp,
+       {{"port", 'p', true}, {"in", 0, true}, {"out", 0, true}, {"device-id", 'd', true}, {"banks", 0, true},
+        {"verbose", 'v', false}},
+       RunBackup},
+      {"restore", "DIR|FILE... --port NAME [--device-id N] [--delay MS] [--yes] [--verbose]",
+       "upload a backup folder's banks to a box", kRestoreHelp,
+       {{"port", 'p', true}, {"in", 0, true}, {"out", 0, true}, {"device-id", 'd', true}, {"delay", 0, true},
+        {"yes", 'y', false}, {"verbose", 'v', false}},
+       RunRestore},
   };
   return commands;
 }
 
 int UsageError(const char* command, const std::string& message) {
-  if (command) {
-    std::fprintf(stderr, "%s %s: %s\nTry '%s %s --help'.\n", kTool, command, message.c_str(), kTool, command);
-  } else {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kTool, message.c_str(), kTool);
-  }
+  const std::string who = command ? std::string(kTool) + " " + command : std::string(kTool);
+  PrintLine(stderr, who + ": " + message);
+  std::fprintf(stderr, "Try '%s --help'.\n", who.c_str());
   return kUsage;
 }
 
 int Rejected(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", kTool, message.c_str());
+  // A message of several lines (the ports a name matches) keeps its line breaks.
+  size_t at = 0;
+  std::string prefix = std::string(kTool) + ": ";
+  while (true) {
+    const size_t nl = message.find('\n', at);
+    PrintLine(stderr, prefix + message.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+    if (nl == std::string::npos) break;
+    at = nl + 1;
+    prefix.clear();
+  }
   return kRejected;
 }
 
 void PrintErrors(const std::vector<std::string>& lines) {
-  for (const std::string& l : lines) std::fprintf(stderr, "%s\n", l.c_str());
+  for (const std::string& l : lines) PrintLine(stderr, l);
+}
+
+void PrintLine(FILE* to, const std::string& line) { std::fprintf(to, "%s\n", text::ForTerminal(line).c_str()); }
+
+void NoteCutShort(const std::string& path, const LoadedBank& bank) {
+  if (!bank.cutShort) return;
+  PrintLine(stderr, std::string(kTool) + ": note: '" + path + "' holds more than " +
+                        std::to_string(bank::kSysexBufferCapacity) + " bytes; only the first " +
+                        std::to_string(bank::kSysexBufferCapacity) + " were read");
 }
 
 int Main(int argc, char** argv) {

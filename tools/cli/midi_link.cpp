@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/midi_message_core.h"
+#include "platform/own_ports_core.h"
 #include "platform/port_names_core.h"
 
 namespace cli {
@@ -12,8 +13,12 @@ namespace cli {
 namespace {
 
 // How the tool shows up in a patchbay.
-const char* const kInClient = "knobrig64e In";
-const char* const kOutClient = "knobrig64e Out";
+const char* const kInClient = ports::kToolInClient;
+const char* const kOutClient = ports::kToolOutClient;
+
+void LeaveOwnPortsOut(std::vector<midi::MidiDevice>& devices) {
+  std::erase_if(devices, [](const midi::MidiDevice& d) { return ports::IsOwnPort(d.name); });
+}
 
 std::vector<std::string> Names(const std::vector<midi::MidiDevice>& devices) {
   std::vector<std::string> names;
@@ -30,6 +35,7 @@ int Find(const std::vector<midi::MidiDevice>& devices, const std::string& query,
   if (k == -2) {
     error = std::string("'") + query + "' matches several MIDI " + direction + " ports:";
     for (const std::string& c : candidates) error += "\n  " + c;
+    error += "\n(give the whole name, or the two ports with --in NAME and --out NAME)";
   }
   return k;
 }
@@ -39,6 +45,8 @@ int Find(const std::vector<midi::MidiDevice>& devices, const std::string& query,
 MidiLink::MidiLink() {
   midi::StartBackends(kInClient, in_, queue_, inputs_);
   midi::StartBackends(kOutClient, out_, outputs_);
+  LeaveOwnPortsOut(inputs_);
+  LeaveOwnPortsOut(outputs_);
 }
 
 MidiLink::~MidiLink() {
@@ -47,10 +55,10 @@ MidiLink::~MidiLink() {
   for (auto& rt : out_) rt.reset();
 }
 
-bool MidiLink::Open(const std::string& query, std::string& error) {
-  const int o = Find(outputs_, query, "output", error);
+bool MidiLink::Open(const std::string& inQuery, const std::string& outQuery, std::string& error) {
+  const int o = Find(outputs_, outQuery, "output", error);
   if (o < 0) return false;
-  const int i = Find(inputs_, query, "input", error);
+  const int i = Find(inputs_, inQuery, "input", error);
   if (i < 0) return false;
   const midi::MidiDevice& out = outputs_[static_cast<size_t>(o)];
   const midi::MidiDevice& in = inputs_[static_cast<size_t>(i)];

@@ -20,12 +20,15 @@ class MidiLink {
   MidiLink();
   ~MidiLink();
 
+  // The ports of the MIDI systems, those of our own programs (the editor's, another run of this
+  // tool's) left out.
   const std::vector<midi::MidiDevice>& Inputs() const { return inputs_; }
   const std::vector<midi::MidiDevice>& Outputs() const { return outputs_; }
 
-  // Connects to the output and the input port that `query` names; false with a message when a
-  // port is not found, named ambiguously or cannot be opened.
-  bool Open(const std::string& query, std::string& error);
+  // Connects to the input port that `inQuery` names and the output port that `outQuery` names
+  // (the same text names a box's two ports); false with a message when a port is not found,
+  // named ambiguously or cannot be opened.
+  bool Open(const std::string& inQuery, const std::string& outQuery, std::string& error);
 
   // One complete F0..F7 message; false when it did not go out, also when the MIDI system no
   // longer lists the output port (OutputGone then tells so).

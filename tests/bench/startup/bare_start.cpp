@@ -1,13 +1,14 @@
-// A bare Qt window of the editor's size, started and quit the same way: the yardstick.
+// A bare Qt window of the editor's size, started the same way: the yardstick.
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
+
+#include "first_paint.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QWidget w;
   w.setFixedSize(578, 455);
+  FirstPaint report(&w);
   w.show();
-  QTimer::singleShot(0, &app, &QCoreApplication::quit);
   return app.exec();
 }

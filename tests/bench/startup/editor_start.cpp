@@ -1,20 +1,20 @@
-// Starts the editor as main() does and quits as soon as the main window has been shown.
+// Starts the editor as main() does, until the main window's first paint.
 #include <QApplication>
-#include <QTimer>
 
 #include "app/Unit1.h"
-#include "virtualbox/Unit2.h"
 #include "app/desktop_identity.h"
+#include "first_paint.h"
+#include "platform/midi_ports.h"
+#include "virtualbox/Unit2.h"
 
 int main(int argc, char** argv) {
+  PrestartSystemMidiPorts();
   QApplication app(argc, argv);
   app.setApplicationName("Knobrig64E Editor");
   SetDesktopIdentity();
   TForm1 form;
   ZezozEriv = new TZezozEriv;
+  FirstPaint report(&form);
   form.show();
-  QTimer::singleShot(0, &app, &QCoreApplication::quit);
-  const int rc = app.exec();
-  delete ZezozEriv;
-  return rc;
+  return app.exec();
 }

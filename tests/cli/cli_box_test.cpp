@@ -1,0 +1,102 @@
+// backup and restore of the command-line tool against the box simulator over JACK, on a few banks:
+// the files, the retry, the summary and the exit codes.
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+#include <memory>
+
+#include "bank/default_bank.h"
+#include "bank/dump_codec.h"
+#include "support/midi_peers.h"
+#include "support/program_runner.h"
+#include "support/test_windows.h"
+
+namespace {
+
+QStringList SyxFiles(const QString& folder) { return QDir(folder).entryList({"*.syx"}, QDir::Files, QDir::Name); }
+
+}  // namespace
+
+class CliBoxTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void usageErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("backup without a port") << QStringList{"backup", "dir"} << "give the box's MIDI port with --port NAME (or --in NAME and --out NAME)";
+    QTest::newRow("backup without a folder") << QStringList{"backup", "--port", "x"} << "give exactly one folder";
+    QTest::newRow("backup, bad banks") << QStringList{"backup", "d", "--port", "x", "--banks", "9-3"}
+                                      << "--banks wants N or FIRST-LAST, 1..64";
+    QTest::newRow("restore without --yes, no terminal") << QStringList{"restore", "d", "--port", "x"}
+                                                        << "give --yes to restore without asking";
+    QTest::newRow("restore, bad delay") << QStringList{"restore", "d", "--port", "x", "--yes", "--delay", "2000"}
+                                        << "--delay wants milliseconds 0..1000";
+  }
+  void usageErrors() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const ProgramRun r = RunProgram(KNOBRIG_CLI, args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.errLines().first().endsWith(": " + message), qPrintable(r.errLines().first()));
+  }
+
+  void restoreOfNothingFails() {
+    const QString folder = FreshTestFolder("cli-restore-nothing");
+    QFile junk(folder + "/notes.syx");
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"restore", folder, "--port", "nobox", "--yes"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.errLines().last().contains("nothing to restore"));
+  }
+
+  // A bank whose dumps are broken is asked for twice, then skipped; the others are saved and the
+  // exit status says that not all were.
+  void backupRetriesAndReportsABrokenBank() {
+    if (!JackReachable()) QSKIP("needs the JACK server of scripts/test");
+    const QString folder = FreshTestFolder("cli-backup-retry");
+    BoxSim box({"--bank-names", "--bad-checksum", "3", "--fault-bank", "2"});
+    QVERIFY(box.Started());
+    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"backup", folder, "--port", box.Name(), "--banks", "1-3"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(SyxFiles(folder), (QStringList{"01 - Bank 01.syx", "03 - Bank 03.syx"}));
+    const QStringList out = r.outLines();
+    QVERIFY(out.contains("Backup: bank 02: the dump was rejected; asking once more"));
+    QVERIFY(out.contains("Backup: bank 02 skipped: the dump was rejected"));
+    QCOMPARE(out.last(), QString("Backup finished: 2 banks saved in '%1'; failed: bank 2").arg(folder));
+    QTRY_COMPARE(box.LinesStartingWith("recv F0 00 00 7E 45 05").size(), 4);  // one request each, two for bank 2
+  }
+
+  // Restore exits 0 when the box acknowledged every bank, 1 when it said nothing.
+  void restoreExitCodeFollowsTheBoxsAnswers() {
+    if (!JackReachable()) QSKIP("needs the JACK server of scripts/test");
+    const QString folder = FreshTestFolder("cli-restore-answers");
+    const QString store = FreshTestFolder("cli-restore-store");
+    bank::BankImage im = bank::DefaultBankImage();
+    im.setBankName("Two");
+    auto buf = std::make_unique<bank::SysexBuffer>();
+    std::vector<std::string> log;
+    bank::EncodeDump(im, *buf, log);
+    QFile file(folder + "/02 - Two.syx");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
+    file.close();
+    {
+      BoxSim box({"--store", store});
+      QVERIFY(box.Started());
+      const ProgramRun r = RunProgram(KNOBRIG_CLI, {"restore", folder, "--port", box.Name(), "--yes", "--delay", "20"});
+      QCOMPARE(r.exitCode, 0);
+      QCOMPARE(r.outLines().first(), QString("bank 02 <- \"Two\" from '02 - Two.syx'"));
+      QCOMPARE(r.outLines().last(), QString("Restore finished: 1 bank sent; the box acknowledged bank 2"));
+      QTRY_COMPARE(ReadFileBytes(store + "/bank-02.syx"), ReadFileBytes(folder + "/02 - Two.syx"));
+    }
+    BoxSim silent({"--silent"});
+    QVERIFY(silent.Started());
+    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"restore", folder, "--port", silent.Name(), "--yes", "--delay", "20"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.outLines().last(), QString("Restore finished: 1 bank sent; the box acknowledged none; no answer for 2"));
+  }
+};
+
+QTEST_MAIN(CliBoxTest)
+#include "cli_box_test.moc"

@@ -1,0 +1,243 @@
+// "Back Up Box..." and "Restore Box..." on fake ports and a fake clock, against a box played by
+// the test: what is written, retried, cancelled, confirmed and summed up, and what stays as it was.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "app/module_state.h"
+#include "app/whole_box.h"
+#include "bank/default_bank.h"
+#include "bank/dump_codec.h"
+#include "platform/spin_edit.h"
+#include "support/settings_store.h"
+#include "support/test_windows.h"
+#include "support/window_clock.h"
+
+namespace {
+
+QByteArray Dump(const bank::BankImage& image) {
+  auto buf = std::make_unique<bank::SysexBuffer>();
+  std::vector<std::string> log;
+  bank::EncodeDump(image, *buf, log);
+  return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
+}
+
+bank::BankImage Named(int bank) {
+  bank::BankImage im = bank::DefaultBankImage();
+  im.setBankName(QString("Bank %1").arg(bank, 2, 10, QChar('0')).toStdString());
+  im.bytes[0x100] = static_cast<uint8_t>(bank);
+  return im;
+}
+
+// A box on the fake ports: answers each bank change and dump request as the box does, and each
+// uploaded block with an acknowledge; `dumpFault` may spoil or withhold the dump of an attempt.
+struct PlayedBox {
+  PlayedBox(FakeMidiIn& i, FakeMidiOut& o) : in(i), out(o) {}
+  FakeMidiIn& in;
+  FakeMidiOut& out;
+  size_t seen = 0;
+  int current = 0;
+  std::map<int, int> requests;  // dump requests per bank (1-based)
+  std::map<int, int> blocksIn;  // blocks uploaded per bank
+  std::set<int> refuseBlocksOf; // banks whose blocks get an error reply
+  enum class Fault { None, BadChecksum, Silent };
+  std::function<Fault(int bank, int attempt)> dumpFault = [](int, int) { return Fault::None; };
+
+  void Serve() {
+    while (seen < out.wire.size()) {
+      const std::vector<uint8_t> m = out.wire[seen++];
+      const int command = m.size() > 5 ? (m[5] & 0x0F) : -1;
+      if (command == 0x8) {
+        current = m[6];
+        in.Receive({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x0F, 0x08, current, 0xF7});
+      } else if (command == 0x5) {
+        const int bank = current + 1;
+        const Fault f = dumpFault(bank, ++requests[bank]);
+        if (f == Fault::Silent) continue;
+        QByteArray d = Dump(Named(bank));
+        if (f == Fault::BadChecksum) d[265 * 3 + 263] = char((d[265 * 3 + 263] + 1) & 0x7F);
+        for (int k = 0; k < 16; ++k) in.Receive(d.mid(265 * k, 265));
+      } else if (command == 0x4) {
+        ++blocksIn[current + 1];
+        const int reply = refuseBlocksOf.count(current + 1) ? 0x0E : 0x0F;
+        in.Receive({0xF0, 0x00, 0x00, 0x7E, 0x45, reply, 0x04, m[6], 0xF7});
+      }
+    }
+  }
+};
+
+// Moves the fake time on in steps of `step` ms, the box answering after each, until `done`.
+void RunUntil(WindowClock& clock, PlayedBox& box, const std::function<bool()>& done, int limitMs = 400000) {
+  for (int t = 0; t < limitMs && !done(); t += 5) {
+    box.Serve();
+    clock.Advance(5);
+  }
+  box.Serve();
+}
+
+QStringList SyxFiles(const QString& folder) { return QDir(folder).entryList({"*.syx"}, QDir::Files, QDir::Name); }
+
+void ChoosePorts(TForm1& f) {
+  f.MIDIInComboBox->setCurrentIndex(1);
+  f.MIDIOutComboBox->setCurrentIndex(1);
+  f.MIDIOutComboBoxChange();
+}
+
+}  // namespace
+
+class WholeBoxTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { StoreSettings({}); }
+
+  // 64 banks into 64 files, a bank that does not answer once is asked again, a bank whose dumps
+  // are broken is skipped and its older file kept; the editor's bank is not touched.
+  void backupSavesEachBankRetriesOnceAndLeavesTheEditorAlone() {
+    TestWindows w(FakeMidiSystem({"Box"}, {"Box"}));
+    TForm1& f = *w.form;
+    ChoosePorts(f);
+    WindowClock clock(f);
+    QTemporaryDir dir;
+    QFile old(dir.filePath("07 - Bank 07.syx"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the older backup");
+    old.close();
+    const bank::BankImage shownBefore = BankImage;
+    const QByteArray sendBefore(reinterpret_cast<const char*>(SendBuffer.data.data()), 4240);
+    const QString titleBefore = ShownTitle(f);
+
+    PlayedBox box(w.in(), w.out());
+    box.dumpFault = [](int bank, int attempt) {
+      if (bank == 7) return PlayedBox::Fault::BadChecksum;
+      if (bank == 3 && attempt == 1) return PlayedBox::Fault::Silent;
+      return PlayedBox::Fault::None;
+    };
+    WholeBoxTransfer& wb = *f.WholeBox;
+    QVERIFY(wb.BackUpButton->isEnabled());
+    wb.chooseFolder = [&](const QString&) { return dir.path(); };
+    wb.BackUpButton->click();
+    QVERIFY(wb.Running());
+    QVERIFY(!f.RequestSysexDump->isEnabled());  // one transfer at a time
+    QVERIFY(!wb.BackUpButton->isEnabled());
+
+    // Half way: the bar shows the bank asked for and the name just received.
+    RunUntil(clock, box, [&] { return box.requests.count(33) > 0; });
+    QCOMPARE(wb.Progress->format(), QString("Bank 34 of 64"));
+    QCOMPARE(wb.Progress->value(), 33);
+    QCOMPARE(wb.Progress->maximum(), 64);
+    QCOMPARE(wb.ProgressText->text(), QString("Asking the box for bank 34 - received \"Bank 33\""));
+
+    RunUntil(clock, box, [&] { return !wb.Running(); });
+    QVERIFY(!wb.Running());
+    QCOMPARE(box.requests[3], 2);
+    QCOMPARE(box.requests[7], 2);
+    QCOMPARE(box.requests[8], 1);
+    const QStringList files = SyxFiles(dir.path());
+    QCOMPARE(files.size(), 64);
+    QCOMPARE(files.first(), QString("01 - Bank 01.syx"));
+    QCOMPARE(files.last(), QString("64 - Bank 64.syx"));
+    QCOMPARE(ReadFileBytes(dir.filePath("07 - Bank 07.syx")), QByteArray("the older backup"));
+    QCOMPARE(ReadFileBytes(dir.filePath("12 - Bank 12.syx")), Dump(Named(12)));
+
+    const QStringList log = LogLines(f);
+    QVERIFY(log.contains("Backup: bank 03: no dump within 5 seconds; asking once more"));
+    QVERIFY(log.contains("Backup: bank 07: the dump was rejected; asking once more"));
+    QVERIFY(log.contains("Backup: bank 07 skipped: the dump was rejected"));
+    const QString summary = QString("Backup finished: 63 banks saved in '%1'; failed: bank 7").arg(dir.path());
+    QCOMPARE(log.last(), summary);
+    QCOMPARE(wb.ProgressText->text(), summary);
+
+    QVERIFY(BankImage.bytes == shownBefore.bytes);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(SendBuffer.data.data()), 4240), sendBefore);
+    QCOMPARE(ShownTitle(f), titleBefore);
+    QVERIFY(f.RequestSysexDump->isEnabled());
+    QVERIFY(wb.BackUpButton->isEnabled());
+  }
+
+  void cancelStopsAfterTheBankUnderWay() {
+    TestWindows w(FakeMidiSystem({"Box"}, {"Box"}));
+    TForm1& f = *w.form;
+    ChoosePorts(f);
+    WindowClock clock(f);
+    QTemporaryDir dir;
+    PlayedBox box(w.in(), w.out());
+    WholeBoxTransfer& wb = *f.WholeBox;
+    wb.StartBackup(dir.path());
+    RunUntil(clock, box, [&] { return wb.Progress->format() == "Bank 10 of 64"; });
+    wb.CancelButton->click();
+    QVERIFY(!wb.CancelButton->isEnabled());
+    RunUntil(clock, box, [&] { return !wb.Running(); });
+    QCOMPARE(SyxFiles(dir.path()).size(), 10);
+    QCOMPARE(SyxFiles(dir.path()).last(), QString("10 - Bank 10.syx"));
+    QCOMPARE(box.requests.count(11), size_t(0));
+    QCOMPARE(LogLines(f).last(), QString("Backup cancelled after 10 of 64 banks: 10 banks saved in '%1'").arg(dir.path()));
+  }
+
+  // The list is shown before anything is sent; each bank goes to its number; the summary names the
+  // banks the box acknowledged.
+  void restoreAsksOnceThenUploadsEachBankToItsNumber() {
+    TestWindows w(FakeMidiSystem({"Box"}, {"Box"}));
+    TForm1& f = *w.form;
+    ChoosePorts(f);
+    f.SysexSendSpeed->setValue(10);
+    WindowClock clock(f);
+    QTemporaryDir dir;
+    for (int bank : {2, 5, 9}) {
+      QFile file(dir.filePath(QString("%1 - Bank %1.syx").arg(bank, 2, 10, QChar('0'))));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(Dump(Named(bank)));
+    }
+    QFile junk(dir.filePath("notes.syx"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("no bank");
+    junk.close();
+
+    PlayedBox box(w.in(), w.out());
+    box.refuseBlocksOf = {5};
+    WholeBoxTransfer& wb = *f.WholeBox;
+    wb.chooseFolder = [&](const QString&) { return dir.path(); };
+    QString asked;
+    QStringList shown;
+    bool answer = false;
+    wb.confirmRestore = [&](const QString& q, const QStringList& plan) {
+      asked = q;
+      shown = plan;
+      return answer;
+    };
+    wb.RestoreButton->click();
+    QCOMPARE(asked, QString("Write 3 banks to the box, over what it holds?"));
+    QCOMPARE(shown, (QStringList{"bank 02 <- \"Bank 02\" from '02 - Bank 02.syx'",
+                                 "bank 05 <- \"Bank 05\" from '05 - Bank 05.syx'",
+                                 "bank 09 <- \"Bank 09\" from '09 - Bank 09.syx'"}));
+    QVERIFY(!wb.Running());
+    QVERIFY(w.out().wire.empty());
+
+    answer = true;
+    wb.RestoreButton->click();
+    QVERIFY(wb.Running());
+    QCOMPARE(wb.ProgressText->text(), QString("Sending \"Bank 02\" to bank 2"));
+    RunUntil(clock, box, [&] { return !wb.Running(); });
+    QCOMPARE(box.blocksIn, (std::map<int, int>{{2, 16}, {5, 16}, {9, 16}}));
+    std::vector<int> changes;
+    for (const auto& m : w.out().wire)
+      if ((m[5] & 0x0F) == 0x8) changes.push_back(m[6] + 1);
+    QCOMPARE(changes, (std::vector<int>{2, 5, 9}));
+    const QStringList log = LogLines(f);
+    QVERIFY(log.contains("Restore: bank 02 sent; the box answered with 17 acknowledges and 0 errors"));
+    QVERIFY(log.contains("Restore: bank 05 sent; the box answered with 1 acknowledge and 16 errors"));
+    QCOMPARE(log.last(), QString("Restore finished: 3 banks sent; the box acknowledged banks 2, 9; error replies for 5"));
+  }
+};
+
+QTEST_MAIN(WholeBoxTest)
+#include "whole_box_test.moc"
