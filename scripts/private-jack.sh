@@ -9,6 +9,9 @@
 #       otherwise prints the logs and returns 1.
 #   private_jack_alive    true while the server started here still runs
 #   stop_private_jack     stops it; call once the tests, its clients, have gone
+#
+# The server's process id is kept in the file KNOBRIG_JACK_PIDFILE (exported): a test that stops
+# the server and starts it again under the same name writes the new one there.
 
 jack_pid=""
 jack_server=""
@@ -17,12 +20,30 @@ jack_server_log=""
 # Ask without ever starting a server: a client's default would start one of its own.
 jack_answers() { JACK_NO_START_SERVER=1 jack_lsp -s "$1" >/dev/null 2>&1; }
 
-private_jack_alive() { [ -n "$jack_pid" ] && kill -0 "$jack_pid" 2>/dev/null; }
+# The server now running under our name: the one started here, or its successor from a test.
+current_jack_pid() {
+  local pid=""
+  [ -n "${KNOBRIG_JACK_PIDFILE:-}" ] && [ -s "$KNOBRIG_JACK_PIDFILE" ] && pid=$(cat "$KNOBRIG_JACK_PIDFILE")
+  echo "${pid:-$jack_pid}"
+}
+
+private_jack_alive() {
+  local pid
+  pid=$(current_jack_pid)
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null
+}
 
 stop_private_jack() {
   [ -n "$jack_pid" ] || return 0
-  kill "$jack_pid" 2>/dev/null
-  wait "$jack_pid" 2>/dev/null
+  local pid
+  pid=$(current_jack_pid)
+  kill "$pid" 2>/dev/null
+  [ "$pid" = "$jack_pid" ] && wait "$jack_pid" 2>/dev/null
+  # A successor is no child of ours: wait until it has gone.
+  local i
+  for i in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if [ "$pid" != "$jack_pid" ]; then kill "$jack_pid" 2>/dev/null; wait "$jack_pid" 2>/dev/null; fi
+  [ -n "${KNOBRIG_JACK_PIDFILE:-}" ] && rm -f "$KNOBRIG_JACK_PIDFILE"
   jack_pid=""
 }
 
@@ -44,6 +65,8 @@ try_private_jack() {
   # cycle under the load of the parallel tests loses that cycle's MIDI.
   JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -n "$name" -d dummy -r 48000 -p 1024 >>"$log" 2>&1 &
   jack_pid=$!
+  export KNOBRIG_JACK_PIDFILE="$log.pid"
+  echo "$jack_pid" >"$KNOBRIG_JACK_PIDFILE"
   # A client that asks a server still setting itself up may abort, so keep asking for a while.
   local i
   for i in $(seq 1 100); do

@@ -131,7 +131,7 @@ void BankLibrary::BuildPage() {
   compareButton_->setMenu(compareMenu_);
   connect(compareMenu_, &QMenu::aboutToShow, this, [this] {
     compareMenu_->actions()[1]->setEnabled(!SelectedFile().isEmpty());
-    compareMenu_->actions()[2]->setEnabled(haveReceived_);
+    compareMenu_->actions()[2]->setEnabled(received_.has_value());
   });
 
   auto* top = new QHBoxLayout;
@@ -166,8 +166,7 @@ void BankLibrary::SetFolder(const QString& folder) {
 }
 
 void BankLibrary::ChooseFolderClick() {
-  const QString chosen = QFileDialog::getExistingDirectory(&form_, "Choose Library Folder",
-                                                           folder_.isEmpty() ? form_.OpenDialogFolder() : folder_);
+  const QString chosen = QFileDialog::getExistingDirectory(&form_, "Choose Library Folder", StartFolder());
   if (!chosen.isEmpty()) SetFolder(chosen);
 }
 
@@ -191,7 +190,7 @@ void BankLibrary::Refresh() {
   list_->clear();
   QTreeWidgetItem* again = nullptr;
   for (const library::LibraryEntry& e : entries) {
-    const QString path = QDir(folder_).filePath(QFile::decodeName(QByteArray::fromStdString(e.fileName)));
+    const QString path = dir.filePath(QFile::decodeName(QByteArray::fromStdString(e.fileName)));
     const QFileInfo info(path);
     auto* item = new QTreeWidgetItem(list_);
     item->setText(0, e.bank ? QString("%1").arg(e.bank, 2, 10, QChar('0')) : QString());
@@ -287,14 +286,15 @@ void BankLibrary::StoreSettings() const {
   }
 }
 
-void BankLibrary::BankReceived(const bank::BankImage& image) {
-  received_ = image;
-  haveReceived_ = true;
-}
+// Where the folder and file dialogs start: the library folder, until one is chosen where the user
+// opens files.
+QString BankLibrary::StartFolder() const { return folder_.isEmpty() ? form_.OpenDialogFolder() : folder_; }
+
+void BankLibrary::BankReceived(const bank::BankImage& image) { received_ = image; }
 
 void BankLibrary::CompareWithFileClick() {
   TForm1::FileDialogState dialog{"CompareOpenDialog", false, "Compare With SysEx File", "SysEx file|*.syx|Any File|*.*",
-                                 1, "syx", folder_.isEmpty() ? form_.OpenDialogFolder() : folder_, {}};
+                                 1, "syx", StartFolder(), {}};
   if (form_.RunFileDialog(dialog)) CompareWithFile(dialog.FileName);
 }
 
@@ -314,22 +314,26 @@ void BankLibrary::CompareWithSelectedEntry() {
 }
 
 void BankLibrary::CompareWithReceivedBank() {
-  if (!haveReceived_) {
+  if (!received_) {
     CompareRefused("the box", "no bank has been received from the box yet");
     return;
   }
-  Compare("the bank received from the box", received_);
+  Compare("the bank received from the box", *received_);
+}
+
+// Beside the main window when it opens; where the user moved it while it stays open.
+void BankLibrary::PlaceCompareWindow(const QString& source) {
+  if (!compare_->isVisible()) compare_->move(form_.frameGeometry().topRight() + QPoint(8, 0));
+  compare_->setWindowTitle("Compare with " + source);
 }
 
 void BankLibrary::Compare(const QString& source, const bank::BankImage& other) {
-  if (!compare_->isVisible()) compare_->move(form_.frameGeometry().topRight() + QPoint(8, 0));
-  compare_->setWindowTitle("Compare with " + source);
+  PlaceCompareWindow(source);
   compare_->ShowDifferences(source, bank::DiffBanks(form_.BankAsShown(), bank::BankAsShown(other)));
 }
 
 void BankLibrary::CompareRefused(const QString& source, const QString& why) {
-  if (!compare_->isVisible()) compare_->move(form_.frameGeometry().topRight() + QPoint(8, 0));
-  compare_->setWindowTitle("Compare with " + source);
+  PlaceCompareWindow(source);
   compare_->ShowRefusal("Nothing to compare: " + source + " holds no bank (" + why + ").");
 }
 

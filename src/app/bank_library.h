@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "bank/bank_image.h"
 
@@ -62,16 +63,17 @@ class BankLibrary : public QObject {
   void ShowSelectedSummary();
   void FillRecentMenu();
   void StoreSettings() const;
+  QString StartFolder() const;
   QString DroppedBankFile(const class QMimeData* mime) const;
   void Compare(const QString& source, const bank::BankImage& other);
+  void PlaceCompareWindow(const QString& source);
   void CompareRefused(const QString& source, const QString& why);
 
   TForm1& form_;
   QString folder_;
   bool listed_ = false;  // the folder is read when the page is first shown
   QStringList recent_;
-  bank::BankImage received_{};
-  bool haveReceived_ = false;
+  std::optional<bank::BankImage> received_;
 
   QPushButton* folderButton_ = nullptr;
   QLabel* folderLabel_ = nullptr;

@@ -197,15 +197,13 @@ void EditHistory::MarkSaved(const bank::BankImage& image) {
   UpdateModifiedMark();
 }
 
-void EditHistory::SendStarted(const bank::BankImage& encoded) {
-  sending_ = encoded;
-  sendingValid_ = true;
-}
+void EditHistory::SendStarted(const bank::BankImage& encoded) { sending_ = encoded; }
 
 void EditHistory::SendFinished() {
-  if (!sendingValid_) return;
-  sendingValid_ = false;
-  MarkSaved(sending_);
+  if (!sending_) return;
+  const bank::BankImage sent = *sending_;
+  sending_.reset();
+  MarkSaved(sent);
 }
 
 void EditHistory::UpdateModifiedMark() {

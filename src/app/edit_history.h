@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <optional>
 #include <vector>
 
 #include "bank/bank_image.h"
@@ -49,6 +50,5 @@ class EditHistory : public QObject {
   bool mixedSources_ = false;
   bool showingStep_ = false;   // an undo or redo is putting a step on the pages
   std::vector<const QObject*> typingFields_;  // their typing folds into one step; key = index + 1
-  bank::BankImage sending_;    // the bank an upload under way encoded
-  bool sendingValid_ = false;
+  std::optional<bank::BankImage> sending_;  // the bank an upload under way encoded
 };

@@ -42,7 +42,6 @@ PortChooser::PortChooser(TForm1& form) : QObject(&form), form_(form) {
   rescan_ = new QPushButton("Rescan", form.FileSheet);
   rescan_->setObjectName("RescanPorts");
   rescan_->setProperty("Tag", 0);
-  rescan_->setGeometry(490, 96, 72, 26);
   rescan_->setToolTip("Read the MIDI ports again, after a device was plugged in or out");
   connect(rescan_, &QPushButton::clicked, this, [this] { RescanClick(); });
   // A port the user picks ends the note about the one that went.
@@ -50,6 +49,17 @@ PortChooser::PortChooser(TForm1& form) : QObject(&form), form_(form) {
     connect(list, &QComboBox::activated, this, [this] {
       vanishedIn_.clear();
       vanishedOut_.clear();
+      form_.UpdateButtonStatus();
+    });
+  }
+  // Both components hear of a stopped MIDI system; the log says it once.
+  for (TMidiPort* port : {static_cast<TMidiPort*>(form.MidiIn1), static_cast<TMidiPort*>(form.MidiOut1)}) {
+    connect(port, &TMidiPort::MidiSystemStopped, this, [this](const QString& system) {
+      if (!stoppedNoted_) {
+        form_.WriteMsg("The " + system.toStdString() +
+                       " server has stopped: its MIDI ports are closed. Press Rescan once it runs again.");
+      }
+      stoppedNoted_ = true;
       form_.UpdateButtonStatus();
     });
   }
@@ -87,6 +97,7 @@ void PortChooser::RescanClick() {
   if (form_.TransferInProgress()) return;  // reopening the ports would cut the transfer off
   const QString in = WantedName(form_.MIDIInComboBox);
   const QString out = WantedName(form_.MIDIOutComboBox);
+  stoppedNoted_ = false;
   form_.MidiIn1->Rescan();
   form_.MidiOut1->Rescan();
   RefillPortList(form_.MIDIOutComboBox, form_.MidiOut1, out);

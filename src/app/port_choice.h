@@ -42,4 +42,5 @@ class PortChooser : public QObject {
   QPushButton* rescan_ = nullptr;
   QString vanishedIn_;
   QString vanishedOut_;
+  bool stoppedNoted_ = false;  // a stopped MIDI system was logged, and no Rescan came since
 };

@@ -1,14 +1,9 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QLabel>
 #include <QPushButton>
-#include <cerrno>
 
 #include "Unit1.h"
 #include "bank/bank_as_shown.h"
@@ -18,30 +13,9 @@
 #include "bank_library.h"
 #include "edit_history.h"
 #include "module_state.h"
+#include "platform/file_reader_core.h"
 
 namespace {
-
-// Reads at most `capacity` bytes from the start of a file; a file that cannot be read gives 0. Only
-// a regular file is read: a pipe or a device would hold the window until something writes to it.
-int ReadFileStart(const QString& fileName, uint8_t* data, int capacity) {
-  const QByteArray path = QFile::encodeName(fileName);
-  struct stat st {};
-  // Not even opened: opening some devices already does something.
-  if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return 0;
-  int total = 0;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    while (total < capacity) {
-      const ssize_t n = ::read(fd, data + total, static_cast<size_t>(capacity - total));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      total += static_cast<int>(n);
-    }
-  }
-  ::close(fd);
-  return total;
-}
 
 // True when `buffer` holds a dump of the bank the editor shows. An unedited bank can miss it: an
 // upload that stopped half-way leaves its encode of a bank that may since have been edited back.
@@ -84,7 +58,10 @@ void TForm1::OpenChosenSysexFile(const QString& fileName) {
 
 void TForm1::ReadSysexFile(const QString& fileName) {
   try {
-    MessageBuffer.byteCount = ReadFileStart(fileName, MessageBuffer.data.data(), bank::kSysexBufferCapacity);
+    size_t count = 0;
+    // A file that cannot be read, or no regular file, is an empty one: the decoder says so.
+    files::ReadFileStart(QFile::encodeName(fileName).toStdString(), MessageBuffer.data.data(), MessageBuffer.data.size(), count);
+    MessageBuffer.byteCount = static_cast<int>(count);
     if (DumpToRecord(MessageBuffer, BankImage) == 0) {
       const std::string format = std::string(bank::DeviceTypeName(SendBuffer.data[4])) + " format";
       SendType->setText(QString::fromStdString(format));

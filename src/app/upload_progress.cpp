@@ -7,7 +7,6 @@
 UploadProgressBar::UploadProgressBar(QWidget* page) : QProgressBar(page) {
   setObjectName("UploadProgress");
   setProperty("Tag", 0);
-  setGeometry(418, 238, 144, 20);
   setFormat("%v of %m blocks");
   setAlignment(Qt::AlignCenter);
   setRange(0, 1);

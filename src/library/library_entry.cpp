@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "backup_names.h"
@@ -10,6 +9,7 @@
 #include "bank/dump_codec.h"
 #include "bank/format.h"
 #include "bank/sysex_buffer.h"
+#include "platform/file_reader_core.h"
 
 namespace library {
 
@@ -33,19 +33,14 @@ LibraryEntry ReadLibraryEntry(const std::string& folder, const std::string& file
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   e.size = ec ? 0 : static_cast<long long>(size);
-  // Only a regular file: opening a pipe or a device would wait for, or do, something.
-  if (!fs::is_regular_file(path, ec)) {
-    e.problem = "not a regular file";
-    return e;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) {
-    e.problem = "cannot be read";
-    return e;
-  }
   std::vector<uint8_t> bytes(static_cast<size_t>(std::min<long long>(e.size, bank::kSysexBufferCapacity)));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  size_t count = 0;
+  const files::ReadStart read = files::ReadFileStart(path.string(), bytes.data(), bytes.size(), count);
+  if (read != files::ReadStart::Read) {
+    e.problem = read == files::ReadStart::NotRegular ? "not a regular file" : "cannot be read";
+    return e;
+  }
+  bytes.resize(count);
   e.deviceType = bytes.size() > 4 ? bank::DeviceTypeName(bytes[4]) : bank::DeviceTypeName(0);
   const bank::DecodeResult r = bank::DecodeDump(bytes.data(), bytes.size(), e.image);
   e.valid = r.accepted;
@@ -74,9 +69,10 @@ std::vector<LibraryEntry> ListLibraryFolder(const std::string& folder) {
 }
 
 std::string EntrySummary(const LibraryEntry& e) {
-  const std::string where = e.bank ? bank::Format("Bank %d", e.bank) : std::string("No bank number");
+  // The bank number comes from the file name, the bank name from the dump inside.
+  const std::string where = e.bank ? bank::Format("bank %d", e.bank) : std::string("no bank number in its name");
   if (!e.valid) return bank::Format("%s: %s, %lld bytes, no valid bank (%s)", e.fileName.c_str(), where.c_str(), e.size, e.problem.c_str());
-  return bank::Format("%s: %s \"%s\": %d %s, %lld bytes, %s format", e.fileName.c_str(), where.c_str(), e.bankName.c_str(), e.blocks,
+  return bank::Format("%s: \"%s\", %s: %d %s, %lld bytes, %s format", e.fileName.c_str(), e.bankName.c_str(), where.c_str(), e.blocks,
                       e.blocks == 1 ? "block" : "blocks", e.size, e.deviceType.c_str());
 }
 

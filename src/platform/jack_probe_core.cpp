@@ -1,5 +1,6 @@
 #include "jack_probe_core.h"
 
+#include <jack/jack.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -9,7 +10,10 @@
 
 namespace midi {
 
-bool JackServerRunning() {
+namespace {
+
+// JACK 2's own server listens on a socket of a known name: asking it costs nothing.
+bool Jack2SocketAnswers() {
   const char* name = std::getenv("JACK_DEFAULT_SERVER");
   if (!name || !*name) name = "default";
   sockaddr_un addr{};
@@ -23,6 +27,23 @@ bool JackServerRunning() {
   const bool up = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
   close(fd);
   return up;
+}
+
+void NoJackMessage(const char*) {}
+
+}  // namespace
+
+bool JackServerRunning() {
+  if (Jack2SocketAnswers()) return true;
+  // Another JACK (PipeWire's) has no such socket: ask the library, which never starts a server
+  // with this option. The handlers keep a refused open off stderr.
+  jack_set_error_function(&NoJackMessage);
+  jack_set_info_function(&NoJackMessage);
+  jack_status_t status{};
+  jack_client_t* client = jack_client_open("Knobrig64E probe", JackNoStartServer, &status);
+  if (!client) return false;
+  jack_client_close(client);
+  return true;
 }
 
 }  // namespace midi

@@ -37,6 +37,13 @@ bool TMidiPort::StillThere() {
   return false;
 }
 
+void TMidiPort::MarkLost() {
+  if (!using_) return;
+  using_ = false;
+  lost_ = true;
+  lastOpenResult_ = DeviceGone;
+}
+
 void TMidiPort::Rescan() {
   const Device chosen = port_ < NumDevs() ? devices_[static_cast<size_t>(port_)] : Device{-1, {}};
   devices_ = ReadDevices();

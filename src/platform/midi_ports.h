@@ -36,8 +36,14 @@ class TMidiPort : public QObject {
   bool Lost() const { return lost_; }
   QString LostDeviceName() const { return QString::fromStdString(open_.name); }
   // Reads the device list again; Port follows the chosen device to its new place, or becomes 0
-  // when it is gone. An open device stays open.
+  // when it is gone. An open device stays open. A MIDI system that has stopped is started again
+  // here, once it runs.
   void Rescan();
+
+ signals:
+  // A whole MIDI system ("JACK") has stopped: its devices are gone, and an open one of them is
+  // closed as lost. Emitted on the owner's thread.
+  void MidiSystemStopped(const QString& system);
 
  protected:
   // What the MIDI system behind the component does. ReadDevices may start systems that have come
@@ -54,6 +60,8 @@ class TMidiPort : public QObject {
   void Shutdown();
   // True while the open device is still there; once it is not, the port is closed as lost.
   bool StillThere();
+  // The open device went with its MIDI system, which the implementation has let go already.
+  void MarkLost();
 
  private:
   std::vector<Device> devices_;

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "own_ports_core.h"
+#include "port_names_core.h"
+
 namespace {
 
 // Names a patchbay shows for the program's own clients and ports.
-const char* const kInClient = "Knobrig64E Editor In";
-const char* const kOutClient = "Knobrig64E Editor Out";
+const char* const kInClient = ports::kEditorInClient;
+const char* const kOutClient = ports::kEditorOutClient;
 const char* const kInPort = "MIDI In";
 const char* const kOutPort = "MIDI Out";
 
@@ -22,13 +25,7 @@ void StartBackends(const char* client, std::unique_ptr<Rt> (&backends)[midi::kBa
 }
 
 // The program's own ports are no choice: picking one would loop the program back into itself.
-bool OwnPort(const std::string& name) {
-  for (const char* client : {kInClient, kOutClient}) {
-    const std::string prefix = std::string(client) + ':';
-    if (name.compare(0, prefix.size(), prefix) == 0) return true;
-  }
-  return false;
-}
+bool OwnPort(const std::string& name) { return ports::IsOwnPort(name); }
 
 // Every port of the running back ends, ALSA first.
 template <typename Rt, typename Device>
@@ -45,10 +42,30 @@ std::vector<Device> ListDevices(std::unique_ptr<Rt> (&backends)[midi::kBackendCo
 
 class RtMidiFactory : public MidiPortFactory {
  public:
-  Ports Make(QObject* owner) override { return {new RtMidiInPort(owner), new RtMidiOutPort(owner)}; }
+  Ports Make(QObject* owner) override {
+    auto* notice = new JackStopNotice(owner);
+    return {new RtMidiInPort(owner, notice), new RtMidiOutPort(owner, notice)};
+  }
 };
 
+// A client that lived on a stopped server is dead: it goes, the open device with it, and the next
+// Rescan starts a new one.
+template <typename Rt>
+bool DropJack(std::unique_ptr<Rt> (&backends)[midi::kBackendCount], int& open) {
+  const bool wasOpen = open == midi::kJackBackend;
+  if (wasOpen) open = -1;
+  backends[midi::kJackBackend].reset();
+  return wasOpen;
+}
+
 }  // namespace
+
+JackStopNotice::JackStopNotice(QObject* parent) : QObject(parent), watch_("Knobrig64E Editor Watch") {
+  wake_ = new QSocketNotifier(watch_.WakeFd(), QSocketNotifier::Read, this);
+  connect(wake_, &QSocketNotifier::activated, this, [this] {
+    if (watch_.TakeStopped()) emit Stopped();
+  });
+}
 
 void PrestartSystemMidiPorts() { midi::StartClientsEarly(kInClient, kOutClient); }
 
@@ -57,12 +74,21 @@ MidiPortFactory& SystemMidiPorts() {
   return factory;
 }
 
-RtMidiOutPort::RtMidiOutPort(QObject* parent) : TMidiOut(parent) { Rescan(); }
+RtMidiOutPort::RtMidiOutPort(QObject* parent, JackStopNotice* notice) : TMidiOut(parent), notice_(notice) {
+  if (notice_) connect(notice_, &JackStopNotice::Stopped, this, &RtMidiOutPort::JackStopped);
+  Rescan();
+}
+
+void RtMidiOutPort::JackStopped() {
+  if (DropJack(backends_, open_)) MarkLost();
+  emit MidiSystemStopped("JACK");
+}
 
 RtMidiOutPort::~RtMidiOutPort() { Shutdown(); }
 
 std::vector<TMidiPort::Device> RtMidiOutPort::ReadDevices() {
   StartBackends(kOutClient, backends_, [](int b, const char* client) { return midi::StartOutClient(b, client); });
+  if (backends_[midi::kJackBackend] && notice_) notice_->Arm();
   return ListDevices<RtMidiOut, Device>(backends_);
 }
 
@@ -87,7 +113,8 @@ bool RtMidiOutPort::Send(const uint8_t* bytes, size_t length) {
   return true;
 }
 
-RtMidiInPort::RtMidiInPort(QObject* parent) : TMidiIn(parent) {
+RtMidiInPort::RtMidiInPort(QObject* parent, JackStopNotice* notice) : TMidiIn(parent), notice_(notice) {
+  if (notice_) connect(notice_, &JackStopNotice::Stopped, this, &RtMidiInPort::JackStopped);
   wake_ = new QSocketNotifier(queue_.WakeFd(), QSocketNotifier::Read, this);
   connect(wake_, &QSocketNotifier::activated, this, &RtMidiInPort::DeliverQueued);
   Rescan();
@@ -97,6 +124,7 @@ std::vector<TMidiPort::Device> RtMidiInPort::ReadDevices() {
   StartBackends(kInClient, backends_, [this](int b, const char* client) {
     return midi::StartInputClient(b, client, queue_);
   });
+  if (backends_[midi::kJackBackend] && notice_) notice_->Arm();
   return ListDevices<RtMidiIn, Device>(backends_);
 }
 
@@ -116,6 +144,11 @@ int RtMidiInPort::OpenDevice(const Device& device) {
 void RtMidiInPort::CloseDevice() {
   if (open_ >= 0) backends_[open_]->closePort();
   open_ = -1;
+}
+
+void RtMidiInPort::JackStopped() {
+  if (DropJack(backends_, open_)) MarkLost();
+  emit MidiSystemStopped("JACK");
 }
 
 // On the owner's thread: everything that has arrived, in order, and a word about what was lost.

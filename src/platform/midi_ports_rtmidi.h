@@ -6,16 +6,34 @@
 #include "midi_ports.h"
 #include "midi_system_core.h"
 
+#include "jack_watch_core.h"
+
 class QSocketNotifier;
 class RtMidiIn;
 class RtMidiOut;
+
+// Tells the window's two port components on its thread that the JACK server has stopped; shared
+// by both, armed again whenever they start their JACK clients anew.
+class JackStopNotice : public QObject {
+  Q_OBJECT
+ public:
+  explicit JackStopNotice(QObject* parent = nullptr);
+  void Arm() { watch_.Arm(); }
+
+ signals:
+  void Stopped();
+
+ private:
+  midi::JackWatch watch_;
+  QSocketNotifier* wake_ = nullptr;
+};
 
 // The port components over RtMidi. The device list holds the ports of every back end that starts
 // on this machine, the ALSA sequencer first and then JACK, the program's own ports left out.
 class RtMidiOutPort : public TMidiOut {
   Q_OBJECT
  public:
-  explicit RtMidiOutPort(QObject* parent = nullptr);
+  explicit RtMidiOutPort(QObject* parent = nullptr, JackStopNotice* notice = nullptr);
   ~RtMidiOutPort() override;
 
  protected:
@@ -26,14 +44,17 @@ class RtMidiOutPort : public TMidiOut {
   bool Send(const uint8_t* bytes, size_t length) override;
 
  private:
+  void JackStopped();
+
   std::unique_ptr<RtMidiOut> backends_[midi::kBackendCount];
   int open_ = -1;  // back end of the open device
+  JackStopNotice* notice_;
 };
 
 class RtMidiInPort : public TMidiIn {
   Q_OBJECT
  public:
-  explicit RtMidiInPort(QObject* parent = nullptr);
+  explicit RtMidiInPort(QObject* parent = nullptr, JackStopNotice* notice = nullptr);
   ~RtMidiInPort() override;
 
  protected:
@@ -43,6 +64,7 @@ class RtMidiInPort : public TMidiIn {
 
  private:
   void DeliverQueued();
+  void JackStopped();
 
   // The one hand-over from the MIDI system's thread; its wake-up is watched on the owner's
   // thread. Made before the clients, which write into it until they are gone.
@@ -50,4 +72,5 @@ class RtMidiInPort : public TMidiIn {
   QSocketNotifier* wake_ = nullptr;
   std::unique_ptr<RtMidiIn> backends_[midi::kBackendCount];
   int open_ = -1;
+  JackStopNotice* notice_;
 };

@@ -86,8 +86,6 @@ class AccessibilityTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
-
   void everyControlHasAName() {
     TestWindows w;
     TForm1& f = *w.form;

@@ -19,9 +19,7 @@ namespace {
 
 struct ShownWindow {
   ShownWindow() {
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(ShowActive(f));
   }
   void Show(const char* page) {
     f.PageControl1->setCurrentWidget(f.findChild<QWidget*>(page));
@@ -50,7 +48,6 @@ class KeyboardTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
   void init() { StoreSettings({}); }
 
   // Ctrl+O and Ctrl+S open the file dialogs from any page and any field, F1 shows Help.
@@ -223,7 +220,6 @@ class KeyboardTest : public QObject {
     QFETCH(QString, page);
     QFETCH(QStringList, order);
     ShownWindow s;
-    TForm1& f = s.f;
     s.Show(page.toLatin1());
     QCOMPARE(FocusName(), QString("<tabs>"));
     QStringList walked;

@@ -67,15 +67,6 @@ void EditBankName(TForm1& f, const QString& text) {
   QCoreApplication::processEvents();
 }
 
-struct Questions {
-  Questions(TForm1& f, Answer answer) : prompts(Scripted(f)), asked(prompts.unsavedQuestions) {
-    prompts.unsavedQuestions.clear();
-    prompts.AnswerUnsavedEdits(answer);
-  }
-  ScriptedPrompts& prompts;
-  const QStringList& asked;
-};
-
 // A drag of `files` onto `target` and, when it is taken, the drop.
 bool DropFiles(QWidget* target, const QStringList& files) {
   QMimeData mime;
@@ -103,7 +94,6 @@ class LibraryTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { StayOffJack(); }
   void init() { StoreSettings({}); }
 
   void pageComesAfterTheEditorPages() {
@@ -132,7 +122,7 @@ class LibraryTest : public QObject {
     QCOMPARE(Column(f, 2).first(), QFileInfo(dir.filePath("02 - Lead.syx")).lastModified().toString("yyyy-MM-dd hh:mm"));
 
     ClickRow(List(f), 0);
-    QVERIFY2(Summary(f).startsWith("02 - Lead.syx: Bank 2 \"Lead\": 16 blocks, 4240 bytes, Knobrig64E format\nModified "),
+    QVERIFY2(Summary(f).startsWith("02 - Lead.syx: \"Lead\", bank 2: 16 blocks, 4240 bytes, Knobrig64E format\nModified "),
              qPrintable(Summary(f)));
     QVERIFY2(Summary(f).endsWith(", 1 difference from the shown bank"), qPrintable(Summary(f)));
 
@@ -171,13 +161,13 @@ class LibraryTest : public QObject {
       QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     };
     {
-      Questions q(f, Answer::Cancel);
+      UnsavedQuestions q(f, Answer::Cancel);
       doubleClick();
       QCOMPARE(q.asked, QStringList{"Store them before opening another file?"});
       QCOMPARE(f.BankNameEdit->text(), QString("Mine"));
     }
     {
-      Questions q(f, Answer::Discard);
+      UnsavedQuestions q(f, Answer::Discard);
       doubleClick();
       QCOMPARE(q.asked.size(), 1);
       QCOMPARE(f.BankNameEdit->text(), QString("Lead"));
@@ -185,7 +175,7 @@ class LibraryTest : public QObject {
       QCOMPARE(LogLines(f).last(), QString("'%1' loaded (Knobrig64E format)").arg(lead));
     }
     {
-      Questions q(f, Answer::Discard);  // nothing unsaved now: no question; Enter opens as well
+      UnsavedQuestions q(f, Answer::Discard);  // nothing unsaved now: no question; Enter opens as well
       WriteBank(lead, Named("Lead Again"));
       List(f)->setFocus();
       QTest::keyClick(List(f), Qt::Key_Return);
@@ -210,7 +200,7 @@ class LibraryTest : public QObject {
     QCOMPARE(ShownTitle(f), QString("RarurAvo : Pads.SYX"));
 
     EditBankName(f, "Mine");
-    Questions q(f, Answer::Cancel);
+    UnsavedQuestions q(f, Answer::Cancel);
     QVERIFY(DropFiles(f.ListBox, {pads}));
     QTRY_COMPARE(q.asked.size(), 1);
     QCOMPARE(f.BankNameEdit->text(), QString("Mine"));

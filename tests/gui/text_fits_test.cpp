@@ -160,10 +160,7 @@ class TextFitsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    StayOffJack();
-    font_ = QApplication::font();
-  }
+  void initTestCase() { font_ = QApplication::font(); }
   void cleanup() { QApplication::setFont(font_); }
 
   void everyTextShownWhole_data() {

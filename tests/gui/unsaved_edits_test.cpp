@@ -43,16 +43,6 @@ bank::BankImage DecodedFile(const QString& path) {
   return im;
 }
 
-// Counts the questions and gives `answer` to each.
-struct Questions {
-  Questions(TForm1& f, Answer answer) : prompts(Scripted(f)), asked(prompts.unsavedQuestions) {
-    prompts.unsavedQuestions.clear();
-    prompts.AnswerUnsavedEdits(answer);
-  }
-  ScriptedPrompts& prompts;
-  const QStringList& asked;
-};
-
 }  // namespace
 
 class UnsavedEditsTest : public QObject {
@@ -130,7 +120,7 @@ class UnsavedEditsTest : public QObject {
     TForm1& f = *w.form;
     f.show();
     EditLabel(f, "Resonance");
-    Questions q(f, answer);
+    UnsavedQuestions q(f, answer);
     AnswerFileDialogs(f, file);
 
     QCOMPARE(f.close(), closes);
@@ -147,7 +137,7 @@ class UnsavedEditsTest : public QObject {
     TForm1& f = *w.form;
     f.show();
     EditLabel(f, "Drive");
-    Questions q(f, Answer::Store);
+    UnsavedQuestions q(f, Answer::Store);
     Scripted(f).CancelFiles();  // the save dialog is cancelled
     QVERIFY(!f.close());
     QVERIFY(f.isVisible());
@@ -159,7 +149,7 @@ class UnsavedEditsTest : public QObject {
     TForm1& f = *w.form;
     f.show();
     f.PotNumber->setValue(37);  // showing another encoder is no edit
-    Questions q(f, Answer::Cancel);
+    UnsavedQuestions q(f, Answer::Cancel);
     QVERIFY(f.close());
     QVERIFY(q.asked.isEmpty());
   }
@@ -185,7 +175,7 @@ class UnsavedEditsTest : public QObject {
     TestWindows w;
     TForm1& f = *w.form;
     if (edited) EditLabel(f, "Mine");
-    Questions q(f, answer);
+    UnsavedQuestions q(f, answer);
     ScriptedPrompts& prompts = Scripted(f);
     prompts.AnswerOpen(file);
     prompts.AnswerSave(kept);

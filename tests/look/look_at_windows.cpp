@@ -40,7 +40,6 @@ QPalette DarkPalette() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  StayOffJack();
   const QStringList args = app.arguments();
   auto value = [&args](const QString& option, int fallback) {
     const int at = args.indexOf(option);

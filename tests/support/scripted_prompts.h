@@ -37,3 +37,14 @@ class ScriptedPrompts : public Prompts {
 
 // The window's prompts from now on: its scripted ones, put in place at the first call.
 ScriptedPrompts& Scripted(TForm1& form);
+
+// Counts the unsaved-edits questions asked from now on and gives `answer` to each.
+struct UnsavedQuestions {
+  UnsavedQuestions(TForm1& form, TForm1::UnsavedAnswer answer)
+      : prompts(Scripted(form)), asked(prompts.unsavedQuestions) {
+    prompts.unsavedQuestions.clear();
+    prompts.AnswerUnsavedEdits(answer);
+  }
+  ScriptedPrompts& prompts;
+  const QStringList& asked;
+};
