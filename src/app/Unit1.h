@@ -310,7 +310,7 @@ class TForm1 : public QWidget {
   QStringList PotPresetTitles;
   std::vector<std::string> ButtPresetKeys;
   QStringList ButtPresetTitles;
-  QString PresetsFileName;  // empty: vkr64epresets.ini beside the executable
+  QString PresetsFileName;  // empty: the first vkr64epresets.ini found (user's, program's, installed)
   void ReadPresets();       // replaces the lists; run again after PresetsFileName changes
   void ShowPotPresetName();
   void ShowButtPresetName();

@@ -8,10 +8,10 @@ GlobalOptions ShownGlobalOptions(const BankImage& image) {
   GlobalOptions g;
   g.mergerMode = image.mergerMode();
   g.touchsensorMode = kTouchsensorModeSetting.range.clamp(image.touchsensorMode());
-  g.sendPCOnBankChange = (image.at(kSendPcSetting.at) >> kSendPcSetting.bit) & 1;
-  g.receivePCForBankChange = (image.at(kReceivePcSetting.at) >> kReceivePcSetting.bit) & 1;
-  g.snapShotAtPowerOn = (image.at(kSnapShotAtPowerOnSetting.at) >> kSnapShotAtPowerOnSetting.bit) & 1;
-  g.autoSnapshot = (image.at(kAutoSnapshotSetting.at) >> kAutoSnapshotSetting.bit) & 1;
+  g.sendPCOnBankChange = kSendPcSetting.on(image);
+  g.receivePCForBankChange = kReceivePcSetting.on(image);
+  g.snapShotAtPowerOn = kSnapShotAtPowerOnSetting.on(image);
+  g.autoSnapshot = kAutoSnapshotSetting.on(image);
   g.globalMidiChannel = kGlobalMidiChannelSetting.range.clamp(image.globalMidiChannel());
   g.touchsensorSensitivity = kTouchsensorSensitivitySetting.range.clamp(image.touchsensorSensitivity());
   g.morphBank = kMorphBankSetting.range.clamp(image.morphBank());

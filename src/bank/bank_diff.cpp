@@ -69,15 +69,12 @@ class Differ {
   std::array<bool, kImageSize> explained_{};
 };
 
-// A switch's bit as the page's check box shows it.
-bool On(const BankImage& im, const BoxSetting& s) { return (im.at(s.at) >> s.bit) & 1; }
-
 void DiffGlobals(Differ& d) {
   using B = const BankImage&;
   d.field(kBankNameSetting, [](B im) { return Quoted(im.bankName()); });
   d.field(std::string(kMergerSetting.name), {{kMergerSetting.at, kMergerSetting.length}, {kBankChangeFlags, 1}},
           [](B im) { return ItemOr(kMergerModeList, im.mergerMode()); });
-  for (const BoxSetting* s : kSwitchSettings) d.field(*s, [s](B im) { return OnOff(On(im, *s)); });
+  for (const BoxSetting* s : kSwitchSettings) d.field(*s, [s](B im) { return OnOff(s->on(im)); });
   d.field(kGlobalMidiChannelSetting, [](B im) { return Decimal(im.globalMidiChannel()); });
   d.field(kTouchsensorSensitivitySetting, [](B im) { return Decimal(im.touchsensorSensitivity()); });
   d.field(kTouchsensorModeSetting, [](B im) { return Decimal(im.touchsensorMode()); });

@@ -168,6 +168,8 @@ struct BoxSetting {
   int length;
   Range range;
   int bit = -1;
+  // A switch's bit as the page's check box shows it.
+  bool on(const BankImage& image) const { return (image.at(at) >> bit) & 1; }
 };
 
 // Its range is the name's length.

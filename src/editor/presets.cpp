@@ -53,7 +53,6 @@ const std::string* ChosenPresetKey(const TComboBox* list, const std::vector<std:
   return &keys[static_cast<size_t>(k)];
 }
 
-
 // The presets file: the user's own, else the one beside the program, else the installed copy.
 QString FindPresetsFile() {
   const QString name = "vkr64epresets.ini";

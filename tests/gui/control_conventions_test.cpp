@@ -109,9 +109,7 @@ class ControlConventionsTest : public QObject {
     auto* c = f.findChild<TComboBox*>(list);
     QVERIFY(c);
     f.PageControl1->setCurrentWidget(c->parentWidget()->parentWidget());
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(ShowActive(f));
     const auto before = BankImage;
     c->setFocus();
     c->lineEdit()->selectAll();

@@ -19,9 +19,7 @@ namespace {
 
 struct ShownWindow {
   ShownWindow() {
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(ShowActive(f));
   }
   void Show(const char* page) {
     f.PageControl1->setCurrentWidget(f.findChild<QWidget*>(page));

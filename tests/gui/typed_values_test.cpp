@@ -87,9 +87,7 @@ class TypedValuesTest : public QObject {
     f.ButtNumber->setValue(3);
     if (follower == "virtual knob") f.ShowZezozErivClick();
     f.PageControl1->setCurrentWidget(PageOf(f, edit));
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(ShowActive(f));
 
     ScriptedPrompts& prompts = Scripted(f);  // the unsaved-edits question is cancelled
     const QStringList& questions = prompts.unsavedQuestions;
@@ -188,9 +186,7 @@ class TypedValuesTest : public QObject {
     QFETCH(QString, line);
     TestWindows w;
     TForm1& f = *w.form;
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(ShowActive(f));
     // As with ports chosen; without them the requests go nowhere but are logged all the same.
     f.SlowSendToKnobrig->setEnabled(true);
     f.RequestSysexDump->setEnabled(true);

@@ -42,9 +42,7 @@ void Ctrl(QWidget* focus, Qt::KeyboardModifiers extra = {}) {
 
 struct ShownWindow {
   ShownWindow() {
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(ShowActive(f));
   }
   TestWindows w;
   TForm1& f = *w.form;

@@ -1,6 +1,7 @@
 #include "test_windows.h"
 
 #include <QFile>
+#include <QTest>
 #include "platform/message_log_view.h"
 
 TestWindows::TestWindows() : TestWindows(FakeMidiSystem{}) {}
@@ -37,4 +38,10 @@ QString ShownTitle(const QWidget& window) {
   QStringList parts = window.windowTitle().split("[*][*]");
   for (QString& p : parts) p.replace("[*]", window.isWindowModified() ? "*" : "");
   return parts.join("[*]");
+}
+
+bool ShowActive(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  return QTest::qWaitForWindowActive(&window);
 }

@@ -26,5 +26,8 @@ QByteArray ReadFileBytes(const QString& path);
 // The log's lines, oldest first.
 QStringList LogLines(TForm1& form);
 
+// Shows a window and waits until it is the active one, as keys and the focus need it.
+bool ShowActive(QWidget& window);
+
 // The window title as the desktop shows it: "[*]" gives way to the unsaved mark "*" or to nothing.
 QString ShownTitle(const QWidget& window);

@@ -97,7 +97,9 @@ TEST(FieldTable, ExportNamesAreDistinctAndPaddedAlike) {
       if (name.empty()) continue;
       EXPECT_EQ(l.list.valueOfName(name.substr(0, name.find_last_not_of(' ') + 1)), v) << l.name;
       EXPECT_TRUE(names.insert(name).second) << l.name << ": " << name;
-      if (l.list.numberWidth > 1) EXPECT_EQ(static_cast<int>(name.size()), l.list.numberWidth) << l.name;
+      if (l.list.numberWidth > 1) {
+        EXPECT_EQ(static_cast<int>(name.size()), l.list.numberWidth) << l.name;
+      }
     }
   }
 }
