@@ -12,10 +12,12 @@ TLCDLabel::TLCDLabel(QWidget* parent) : QWidget(parent) {
   setProperty("Tag", 0);
 }
 
-// Only the cells whose character changed are repainted: one span per line.
+// Only the cells whose character changed are repainted (their bounding box: one rectangle keeps
+// the pending repaint simple however many captions come before it).
 void TLCDLabel::SetCaption(const QString& caption) {
   if (caption == caption_) return;
   auto code = [](const QString& text, int k) { return k < text.size() ? text.at(k).unicode() : 0x20; };
+  QRect changed;
   for (int line = 0; line < lines_; ++line) {
     int first = -1, last = -1;
     for (int column = 0; column < columns_; ++column) {
@@ -24,9 +26,10 @@ void TLCDLabel::SetCaption(const QString& caption) {
       if (first < 0) first = column;
       last = column;
     }
-    if (first >= 0) update(CellRect(line, first).united(CellRect(line, last)));
+    if (first >= 0) changed |= CellRect(line, first).united(CellRect(line, last));
   }
   caption_ = caption;
+  if (!changed.isEmpty()) update(changed);
 }
 
 void TLCDLabel::SetTextSize(int lines, int charsPerLine) {

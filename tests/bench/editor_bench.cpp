@@ -43,28 +43,37 @@ bank::BankImage OtherBank(const bank::BankImage& base) {
   return im;
 }
 
-// Alternates between two banks so that every field changes and every handler runs.
+// Arg 0: the handler alone; arg 1: the handler and the repaint of the shown page that follows.
+bool WithRepaint(const benchmark::State& state) { return state.range(0) == 1; }
+
+// Alternates between two banks so that every field changes and every handler runs; the encoder
+// page is shown.
 void BM_LoadSettingsToForm(benchmark::State& state) {
   const bank::BankImage banks[2] = {BankImage, OtherBank(BankImage)};
   int i = 0;
   for (auto _ : state) {
     BankImage = banks[++i & 1];
     form->LoadSettingsToForm->trigger();
+    if (WithRepaint(state)) QApplication::processEvents();
   }
   BankImage = banks[0];
   form->LoadSettingsToForm->trigger();
+  QApplication::processEvents();
 }
-BENCHMARK(BM_LoadSettingsToForm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadSettingsToForm)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Selecting another encoder, whose fields all differ from the one shown.
 void BM_UpdatePotProps(benchmark::State& state) {
   const bank::BankImage saved = BankImage;
   BankImage = OtherBank(saved);
   int i = 0;
-  for (auto _ : state) form->PotNumber->setValue(++i & 1 ? 17 : 90);
+  for (auto _ : state) {
+    form->PotNumber->setValue(++i & 1 ? 17 : 90);
+    if (WithRepaint(state)) QApplication::processEvents();
+  }
   BankImage = saved;
 }
-BENCHMARK(BM_UpdatePotProps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdatePotProps)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

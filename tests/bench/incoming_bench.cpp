@@ -17,10 +17,12 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
 
+#include "platform/knob.h"
 #include "platform/midi_ports.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
@@ -45,12 +47,17 @@ struct Peer {
                                 static_cast<unsigned char>(d2)};
     out->sendMessage(m, 3);
   }
-  static void Heard(double, std::vector<unsigned char>*, void* self) { ++static_cast<Peer*>(self)->echoes; }
+  static void Heard(double, std::vector<unsigned char>*, void* self) {
+    auto* peer = static_cast<Peer*>(self);
+    peer->heardAt = std::chrono::steady_clock::now().time_since_epoch().count();
+    ++peer->echoes;
+  }
 
   std::unique_ptr<RtMidiOut> out;
   std::unique_ptr<RtMidiIn> in;
   QString outName, inName;
   std::atomic<int> echoes{0};
+  std::atomic<long long> heardAt{0};  // steady clock of the last message heard
 };
 
 // Runs the window's event loop until `done` or the deadline; false on the deadline.
@@ -168,6 +175,49 @@ static void BM_FollowIncoming10000(benchmark::State& state) {
   state.counters["max_redraw_gap_ms"] = worstGap / 1e6;
 }
 BENCHMARK(BM_FollowIncoming10000)->Arg(256)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// A knob of the virtual box turned with the window's MIDI Out open over JACK: from the change
+// until the peer's input callback has the message. The JACK cycle (the server's period) is most
+// of it; window_us is the time until the knob's change has handed the message to the port.
+static void BM_KnobChangeToPeerOverJack(benchmark::State& state) {
+  if (!JackReachable()) {
+    state.SkipWithError("no JACK server");
+    return;
+  }
+  Peer peer;
+  TestWindows w(SystemMidiPorts());
+  TForm1& f = *w.form;
+  if (SelectPortByName(f.MIDIOutComboBox, peer.inName) <= 0) {
+    state.SkipWithError("the peer's port is not listed");
+    return;
+  }
+  f.MIDIOutComboBoxChange();
+  f.KnobCount = 64;
+  f.ShowZezozErivClick();
+  QCoreApplication::processEvents();
+  TKnob* knob = f.Knobs[3];
+  int v = 64;
+  double handed = 0;
+  for (auto _ : state) {
+    const int before = peer.echoes;
+    const auto start = std::chrono::steady_clock::now();
+    knob->SetPosition(v);
+    handed += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    v ^= 1;
+    QElapsedTimer deadline;
+    deadline.start();
+    while (peer.echoes == before && deadline.elapsed() < 1000) std::this_thread::yield();
+    if (peer.echoes == before) {
+      state.SkipWithError("the message did not reach the peer");
+      return;
+    }
+    const auto heard = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(peer.heardAt.load()));
+    state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
+    QCoreApplication::processEvents();  // the knob and the LCD repaint between turns, as in use
+  }
+  state.counters["window_us"] = handed / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_KnobChangeToPeerOverJack)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The window's share alone: one incoming message through MidiIn1Short to the knob, the bank, the
 // LCD and the output port, without a MIDI system.

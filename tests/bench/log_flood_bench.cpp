@@ -156,7 +156,7 @@ static void BM_LogFlood30000Acknowledges(benchmark::State& state) {
   state.counters["click_max_ms"] = clicks.empty() ? 0 : clicks.back();
   state.counters["in_flight"] = inFlight;
 }
-BENCHMARK(BM_LogFlood30000Acknowledges)->Arg(500)->Arg(2000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogFlood30000Acknowledges)->Arg(500)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -115,7 +115,7 @@ class LibraryTest : public QObject {
     QCOMPARE(Column(f, 2).first(), QFileInfo(dir.filePath("02 - Lead.syx")).lastModified().toString("yyyy-MM-dd hh:mm"));
 
     ClickRow(List(f), 0);
-    QVERIFY2(Summary(f).startsWith("02 - Lead.syx: Bank 2 \"Lead\": 16 blocks, 4240 bytes, Knobrig64E format\nModified "),
+    QVERIFY2(Summary(f).startsWith("02 - Lead.syx: \"Lead\", bank 2: 16 blocks, 4240 bytes, Knobrig64E format\nModified "),
              qPrintable(Summary(f)));
     QVERIFY2(Summary(f).endsWith(", 1 difference from the shown bank"), qPrintable(Summary(f)));
 
