@@ -69,9 +69,10 @@ std::vector<LibraryEntry> ListLibraryFolder(const std::string& folder) {
 }
 
 std::string EntrySummary(const LibraryEntry& e) {
-  const std::string where = e.bank ? bank::Format("Bank %d", e.bank) : std::string("No bank number");
+  // The bank number comes from the file name, the bank name from the dump inside.
+  const std::string where = e.bank ? bank::Format("bank %d", e.bank) : std::string("no bank number in its name");
   if (!e.valid) return bank::Format("%s: %s, %lld bytes, no valid bank (%s)", e.fileName.c_str(), where.c_str(), e.size, e.problem.c_str());
-  return bank::Format("%s: %s \"%s\": %d %s, %lld bytes, %s format", e.fileName.c_str(), where.c_str(), e.bankName.c_str(), e.blocks,
+  return bank::Format("%s: \"%s\", %s: %d %s, %lld bytes, %s format", e.fileName.c_str(), e.bankName.c_str(), where.c_str(), e.blocks,
                       e.blocks == 1 ? "block" : "blocks", e.size, e.deviceType.c_str());
 }
 

@@ -3,14 +3,13 @@
 // stall while it runs.
 #include <benchmark/benchmark.h>
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
-#include "platform/message_log_view.h"
 #include <QTimer>
 #include <algorithm>
 
 #include "app/whole_box.h"
+#include "platform/message_log_view.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
 

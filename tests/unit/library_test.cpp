@@ -106,8 +106,8 @@ TEST_F(LibraryFolder, ListsSyxFilesByBankWithTheirNames) {
   EXPECT_FALSE(entries[2].valid);
   EXPECT_EQ(entries[3].bankName, "Other");
 
-  EXPECT_EQ(library::EntrySummary(entries[1]), "10 - Pads.syx: Bank 10 \"Pads\": 16 blocks, 4240 bytes, Knobrig64E format");
-  EXPECT_EQ(library::EntrySummary(entries[2]).rfind("broken.syx: No bank number, 1000 bytes, no valid bank (ERROR: ", 0), 0u)
+  EXPECT_EQ(library::EntrySummary(entries[1]), "10 - Pads.syx: \"Pads\", bank 10: 16 blocks, 4240 bytes, Knobrig64E format");
+  EXPECT_EQ(library::EntrySummary(entries[2]).rfind("broken.syx: no bank number in its name, 1000 bytes, no valid bank (ERROR: ", 0), 0u)
       << library::EntrySummary(entries[2]);
 }
 
