@@ -71,6 +71,14 @@ PortChooser::PortChooser(TForm1& form) : QObject(&form), form_(form) {
 void PortChooser::FillLists() {
   RefillPortList(form_.MIDIOutComboBox, form_.MidiOut1, WantedName(form_.MIDIOutComboBox));
   RefillPortList(form_.MIDIInComboBox, form_.MidiIn1, WantedName(form_.MIDIInComboBox));
+  NoteMissingSystems();
+}
+
+void PortChooser::NoteMissingSystems() {
+  const bool none = !form_.MidiIn1->AnySystem() && !form_.MidiOut1->AnySystem();
+  if (none && !noSystemNoted_)
+    form_.WriteMsg("No MIDI system found: neither the ALSA sequencer nor a JACK server runs. Start one, then press Rescan.");
+  noSystemNoted_ = none;
 }
 
 QString PortChooser::WantedName(const QComboBox* list) const {
@@ -102,6 +110,7 @@ void PortChooser::RescanClick() {
   form_.MidiOut1->Rescan();
   RefillPortList(form_.MIDIOutComboBox, form_.MidiOut1, out);
   RefillPortList(form_.MIDIInComboBox, form_.MidiIn1, in);
+  NoteMissingSystems();
   vanishedIn_ = !in.isEmpty() && form_.MIDIInComboBox->currentIndex() < 1 ? in : QString();
   vanishedOut_ = !out.isEmpty() && form_.MIDIOutComboBox->currentIndex() < 1 ? out : QString();
   if (InGone()) form_.WriteMsg("MIDI IN Port '" + vanishedIn_.toStdString() + "' not found, None selected");

@@ -23,6 +23,9 @@ class PortChooser : public QObject {
  public:
   explicit PortChooser(TForm1& form);
 
+  // The status line's text while neither the ALSA sequencer nor a JACK server runs.
+  static constexpr const char* kNoSystemStatus = "No MIDI system found (ALSA or JACK)";
+
   void FillLists();  // "None" and the devices; the choices kept by name
   void RescanClick();
   // After the stored indexes are applied: a stored name still present wins.
@@ -37,10 +40,13 @@ class PortChooser : public QObject {
  private:
   // The device a port list stands for: the one it shows, else the one that vanished from it.
   QString WantedName(const QComboBox* list) const;
+  // Logs once that no MIDI system runs, until one does.
+  void NoteMissingSystems();
 
   TForm1& form_;
   QPushButton* rescan_ = nullptr;
   QString vanishedIn_;
   QString vanishedOut_;
-  bool stoppedNoted_ = false;  // a stopped MIDI system was logged, and no Rescan came since
+  bool stoppedNoted_ = false;
+  bool noSystemNoted_ = false;  // a stopped MIDI system was logged, and no Rescan came since
 };

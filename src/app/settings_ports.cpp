@@ -115,7 +115,9 @@ void TForm1::UpdateButtonStatus() {
       PortChoice->InGone(),
       PortChoice->OutGone(),
   });
-  StatusLabel->setText(st.text);
+  // With no MIDI system at all, "None" would be all a user sees: the status says why.
+  const bool noSystem = !MidiIn1->AnySystem() && !MidiOut1->AnySystem();
+  StatusLabel->setText(noSystem ? QString(PortChooser::kNoSystemStatus) : QString(st.text));
   const QColor shade = StatusShade(st.colour, palette());
   QPalette pal = StatusLabel->palette();
   pal.setColor(QPalette::WindowText, shade);

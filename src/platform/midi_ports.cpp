@@ -47,6 +47,7 @@ void TMidiPort::MarkLost() {
 void TMidiPort::Rescan() {
   const Device chosen = port_ < NumDevs() ? devices_[static_cast<size_t>(port_)] : Device{-1, {}};
   devices_ = ReadDevices();
+  anySystem_ = SystemsRunning();
   port_ = 0;
   for (size_t i = 0; i < devices_.size(); ++i)
     if (devices_[i].system == chosen.system && devices_[i].name == chosen.name) port_ = static_cast<int>(i);

@@ -39,6 +39,8 @@ class TMidiPort : public QObject {
   // when it is gone. An open device stays open. A MIDI system that has stopped is started again
   // here, once it runs.
   void Rescan();
+  // Whether any MIDI system (the ALSA sequencer, a JACK server) ran at the last Rescan.
+  bool AnySystem() const { return anySystem_; }
 
  signals:
   // A whole MIDI system ("JACK") has stopped: its devices are gone, and an open one of them is
@@ -51,6 +53,8 @@ class TMidiPort : public QObject {
   virtual std::vector<Device> ReadDevices() = 0;
   virtual int OpenDevice(const Device& device) = 0;
   virtual void CloseDevice() = 0;
+  // Whether a MIDI system runs behind the component, asked after ReadDevices.
+  virtual bool SystemsRunning() { return true; }
   // Whether the MIDI system still has the open device (asked before each SysEx message).
   virtual bool DeviceAlive(const Device& device) {
     (void)device;
@@ -70,6 +74,7 @@ class TMidiPort : public QObject {
   int lastOpenResult_ = Opened;
   Device open_;  // the device opened last
   bool lost_ = false;
+  bool anySystem_ = true;
 };
 
 class TMidiOut : public TMidiPort {

@@ -48,6 +48,13 @@ class RtMidiFactory : public MidiPortFactory {
   }
 };
 
+template <typename Rt>
+bool AnyBackend(const std::unique_ptr<Rt> (&backends)[midi::kBackendCount]) {
+  for (const auto& b : backends)
+    if (b) return true;
+  return false;
+}
+
 // A client that lived on a stopped server is dead: it goes, the open device with it, and the next
 // Rescan starts a new one.
 template <typename Rt>
@@ -78,6 +85,8 @@ RtMidiOutPort::RtMidiOutPort(QObject* parent, JackStopNotice* notice) : TMidiOut
   if (notice_) connect(notice_, &JackStopNotice::Stopped, this, &RtMidiOutPort::JackStopped);
   Rescan();
 }
+
+bool RtMidiOutPort::SystemsRunning() { return AnyBackend(backends_); }
 
 void RtMidiOutPort::JackStopped() {
   if (DropJack(backends_, open_)) MarkLost();
@@ -145,6 +154,8 @@ void RtMidiInPort::CloseDevice() {
   if (open_ >= 0) backends_[open_]->closePort();
   open_ = -1;
 }
+
+bool RtMidiInPort::SystemsRunning() { return AnyBackend(backends_); }
 
 void RtMidiInPort::JackStopped() {
   if (DropJack(backends_, open_)) MarkLost();

@@ -41,6 +41,7 @@ class RtMidiOutPort : public TMidiOut {
   int OpenDevice(const Device& device) override;
   void CloseDevice() override;
   bool DeviceAlive(const Device& device) override;
+  bool SystemsRunning() override;
   bool Send(const uint8_t* bytes, size_t length) override;
 
  private:
@@ -61,6 +62,7 @@ class RtMidiInPort : public TMidiIn {
   std::vector<Device> ReadDevices() override;
   int OpenDevice(const Device& device) override;
   void CloseDevice() override;
+  bool SystemsRunning() override;
 
  private:
   void DeliverQueued();

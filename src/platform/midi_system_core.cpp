@@ -61,15 +61,29 @@ std::unique_ptr<Rt> StartClient(int backend, const char* client, std::string* er
 }
 
 template <typename Rt>
+int IndexOf(Rt& rt, const std::string& name) {
+  const unsigned count = rt.getPortCount();
+  for (unsigned p = 0; p < count; ++p)
+    if (rt.getPortName(p) == name) return static_cast<int>(p);
+  return -1;
+}
+
+// RtMidi opens a port by its number and looks that number up once more after registering our own
+// port: a port of another program that comes or goes in between shifts the numbers, and the
+// connection lands on its neighbour. The number still naming the port after the opening shows that
+// it did not move; a list that moved is read again.
+template <typename Rt>
 int Open(Rt& rt, const std::string& name, const char* portName) {
   try {
-    const unsigned count = rt.getPortCount();
-    for (unsigned p = 0; p < count; ++p) {
-      if (rt.getPortName(p) != name) continue;
-      rt.openPort(p, portName);
-      return rt.isPortOpen() ? 0 : 3;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const int p = IndexOf(rt, name);
+      if (p < 0) return 2;
+      rt.openPort(static_cast<unsigned>(p), portName);
+      if (!rt.isPortOpen()) return 3;
+      if (rt.getPortName(static_cast<unsigned>(p)) == name) return 0;
+      rt.closePort();
     }
-    return 2;
+    return 3;
   } catch (const RtMidiError&) {
     return 4;
   }

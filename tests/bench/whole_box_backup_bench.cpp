@@ -3,14 +3,13 @@
 // stall while it runs.
 #include <benchmark/benchmark.h>
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QTimer>
 #include <algorithm>
 
 #include "app/whole_box.h"
+#include "platform/message_log_view.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
 
@@ -30,10 +29,10 @@ void BM_BackUpWholeBox(benchmark::State& state) {
     // When each dump request left and the last block of its dump came in, as the log shows them.
     QList<qint64> requested, received;
     int saved = 0;
-    auto c = QObject::connect(f.ListBox->model(), &QAbstractItemModel::rowsInserted, f.ListBox,
-                              [&](const QModelIndex&, int first, int last) {
+    auto c = QObject::connect(f.ListBox, &MessageLogView::LinesAdded, f.ListBox,
+                              [&](int first, int last) {
                                 for (int i = first; i <= last; ++i) {
-                                  const QString line = f.ListBox->item(i)->text();
+                                  const QString line = f.ListBox->Line(i);
                                   if (line.startsWith("Requested Knobrig64E Bank from")) requested << clock.nsecsElapsed();
                                   if (line.startsWith("Received SysEx block #16 ")) received << clock.nsecsElapsed();
                                   if (line.startsWith("Backup: bank ") && line.contains(" saved as ")) ++saved;

@@ -13,9 +13,15 @@
 
 namespace {
 
-std::string ReceivedBankName(const QString& boxName, int bank, const QString& out) {
-  const ProgramRun r = RunProgram(KNOBRIG_CLI, {"receive", "--port", boxName, "--bank", QString::number(bank), "-o", out});
-  if (r.exitCode != 0) return "exit " + std::to_string(r.exitCode);
+// The name of the bank received, or what went wrong in the words of the tool and of the box.
+QString ReceivedBankName(BoxSim& box, int bank, const QString& out) {
+  const ProgramRun r = RunProgram(KNOBRIG_CLI, {"receive", "--port", box.Name(), "--bank", QString::number(bank), "-o", out});
+  if (r.exitCode != 0) {
+    QTest::qWait(200);  // the box's lines are read as they come, by the event loop
+    const QString failure = "exit " + QString::number(r.exitCode) + "\n" + r.out + r.err + "box:\n" + box.Lines().join("\n");
+    qWarning().noquote() << failure;  // whole, where the comparison cuts it short
+    return failure;
+  }
   QFile file(out);
   if (!file.open(QIODevice::ReadOnly)) return "no file";
   const QByteArray bytes = file.readAll();
@@ -24,7 +30,7 @@ std::string ReceivedBankName(const QString& boxName, int bank, const QString& ou
            .accepted) {
     return "no bank";
   }
-  return image.bankName();
+  return QString::fromStdString(image.bankName());
 }
 
 }  // namespace
@@ -41,8 +47,8 @@ class BoxsimBanksTest : public QObject {
   void bankNamesCarryTheirNumber() {
     BoxSim box({"--bank-names=Live"});
     QVERIFY(box.Started());
-    QCOMPARE(ReceivedBankName(box.Name(), 5, dir_.filePath("5.syx")), std::string("Live 05"));
-    QCOMPARE(ReceivedBankName(box.Name(), 64, dir_.filePath("64.syx")), std::string("Live 64"));
+    QCOMPARE(ReceivedBankName(box, 5, dir_.filePath("5.syx")), QString("Live 05"));
+    QCOMPARE(ReceivedBankName(box, 64, dir_.filePath("64.syx")), QString("Live 64"));
   }
 
   void folderOfNumberedFilesIsLoaded() {
@@ -60,8 +66,8 @@ class BoxsimBanksTest : public QObject {
 
     BoxSim box({"--bank-names", "--load-folder", folder});
     QVERIFY(box.Started());
-    QCOMPARE(ReceivedBankName(box.Name(), 12, dir_.filePath("12.syx")), std::string("From Folder"));
-    QCOMPARE(ReceivedBankName(box.Name(), 11, dir_.filePath("11.syx")), std::string("Bank 11"));
+    QCOMPARE(ReceivedBankName(box, 12, dir_.filePath("12.syx")), QString("From Folder"));
+    QCOMPARE(ReceivedBankName(box, 11, dir_.filePath("11.syx")), QString("Bank 11"));
   }
 };
 

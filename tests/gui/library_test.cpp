@@ -32,13 +32,6 @@ using Answer = TForm1::UnsavedAnswer;
 
 namespace {
 
-QByteArray Dump(const bank::BankImage& image) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(image, *buf, log);
-  return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
-}
-
 bank::BankImage Named(const std::string& name) {
   bank::BankImage im = bank::DefaultBankImage();
   im.setBankName(name);
@@ -48,7 +41,7 @@ bank::BankImage Named(const std::string& name) {
 QString WriteBank(const QString& path, const bank::BankImage& image) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return {};
-  f.write(Dump(image));
+  f.write(DumpBytes(image));
   return path;
 }
 
@@ -222,7 +215,7 @@ class LibraryTest : public QObject {
       // A rejected file is not one the user would open again; a stored one is.
       QFile bad(dir.filePath("bad.syx"));
       QVERIFY(bad.open(QIODevice::WriteOnly));
-      bad.write(Dump(bank::DefaultBankImage()).left(500));
+      bad.write(DumpBytes(bank::DefaultBankImage()).left(500));
       bad.close();
       f.OpenChosenSysexFile(bad.fileName());
       QCOMPARE(f.Library->RecentFiles(), newestFirst);
@@ -321,7 +314,7 @@ class LibraryTest : public QObject {
     QCOMPARE(f.Library->CompareWindow()->Heading->text(),
              QString("Nothing to compare: the box holds no bank (no bank has been received from the box yet)."));
 
-    f.MidiIn1SysEx(Dump(Named("From Box")));
+    f.MidiIn1SysEx(DumpBytes(Named("From Box")));
     QCOMPARE(f.BankNameEdit->text(), QString("From Box"));
     EditBankName(f, "Edited");
     f.Library->CompareWithReceivedBank();

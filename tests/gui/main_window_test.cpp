@@ -14,7 +14,7 @@ class MainWindowTest : public QObject {
   void startShowsDefaultBank() {
     TestWindows w;
     TForm1& f = *w.form;
-    QCOMPARE(LogLines(f), QStringList{"Copied SysEx Dump to Configuration Structure"});
+    QCOMPARE(LogLines(f).join("\n"), QString("Copied SysEx Dump to Configuration Structure"));
     QCOMPARE(f.BytesToSend->text(), QString("4240"));
     QCOMPARE(f.BlocksToSend->text(), QString("16"));
     QCOMPARE(f.SendType->text(), QString("Editor Dump"));

@@ -192,6 +192,28 @@ class PortSelectionTest : public QObject {
     QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
   }
 
+  void noMidiSystemIsSaidOnceUntilOneRuns() {
+    FakeMidiSystem none;
+    none.noSystem = true;
+    TestWindows w(none);
+    TForm1& f = *w.form;
+    const QString line = "No MIDI system found: neither the ALSA sequencer nor a JACK server runs. Start one, then press Rescan.";
+    QCOMPARE(f.StatusLabel->text(), QString("No MIDI system found (ALSA or JACK)"));
+    QCOMPARE(StatusColourOf(f.StatusLabel), QString("red"));
+    QCOMPARE(LogLines(f).count(line), 1);
+    QTest::mouseClick(Rescan(f), Qt::LeftButton);
+    QCOMPARE(LogLines(f).count(line), 1);  // once, not at every rescan
+
+    // A server has started: the usual rows again.
+    w.midi.noSystem = false;
+    w.midi.inputs = kIns;
+    w.midi.outputs = kOuts;
+    QTest::mouseClick(Rescan(f), Qt::LeftButton);
+    QCOMPARE(f.MIDIInComboBox->count(), kIns.size() + 1);
+    QCOMPARE(f.StatusLabel->text(), QString("No MIDI IN Port Selected"));
+    QCOMPARE(LogLines(f).count(line), 1);
+  }
+
   void aPickedPortEndsTheNoteAboutTheVanishedOne() {
     TestWindows w({kIns, kOuts});
     TForm1& f = *w.form;

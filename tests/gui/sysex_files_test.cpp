@@ -42,19 +42,6 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-bank::BankImage Decoded(const QByteArray& bytes) {
-  bank::BankImage im;
-  bank::DecodeDump(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), im);
-  return im;
-}
-
-QByteArray Encoded(const bank::BankImage& im) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(im, *buf, log);
-  return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
-}
-
 // Writes `bytes` into a pipe whenever a reader has it open, until the object goes.
 class PipeFeeder {
  public:
@@ -347,7 +334,7 @@ class SysexFilesTest : public QObject {
       QTest::mouseClick(f.StoreSysex, Qt::LeftButton);
       QCOMPARE(LogLines(f).last(), "'" + path + "' saved.");
       edited = f.BankAsShown();
-      QCOMPARE(ReadFileBytes(path), Encoded(edited));
+      QCOMPARE(ReadFileBytes(path), DumpBytes(edited));
       QCOMPARE(BankImage, image);
       QCOMPARE(f.KnobCount, 16);
       QCOMPARE(f.BytesToSend->text(), QString("4240"));
@@ -415,12 +402,12 @@ class SysexFilesTest : public QObject {
     const bank::BankImage shown = f.BankAsShown();
     bank::BankImage other = shown;
     other.setBankName("Left Behind");
-    const QByteArray leftBehind = Encoded(other);
+    const QByteArray leftBehind = DumpBytes(other);
     std::copy(leftBehind.begin(), leftBehind.end(), SendBuffer.data.begin());
     SendBuffer.byteCount = static_cast<int>(leftBehind.size());
     AnswerFileDialogs(f, dir.filePath("bank.syx"), 1);
     f.StoreSysexClick();
-    QCOMPARE(ReadFileBytes(dir.filePath("bank.syx")), Encoded(shown));
+    QCOMPARE(ReadFileBytes(dir.filePath("bank.syx")), DumpBytes(shown));
   }
 
   void filterAloneChoosesTheFormat_data() {
@@ -446,7 +433,7 @@ class SysexFilesTest : public QObject {
       QVERIFY(bytes.startsWith("# Export from vKnobrig64E : "));
     } else {
       QCOMPARE(bytes.size(), 4240);
-      QCOMPARE(Decoded(bytes), BankImage);
+      QCOMPARE(DecodedBank(bytes), BankImage);
     }
   }
 

@@ -36,12 +36,7 @@ void EditLabel(TForm1& f, const QString& text) {
   QCoreApplication::processEvents();
 }
 
-bank::BankImage DecodedFile(const QString& path) {
-  const QByteArray bytes = ReadFileBytes(path);
-  bank::BankImage im;
-  bank::DecodeDump(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), im);
-  return im;
-}
+bank::BankImage DecodedFile(const QString& path) { return DecodedBank(ReadFileBytes(path)); }
 
 }  // namespace
 

@@ -24,13 +24,6 @@
 
 namespace {
 
-QByteArray Dump(const bank::BankImage& image) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(image, *buf, log);
-  return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
-}
-
 bank::BankImage Named(int bank) {
   bank::BankImage im = bank::DefaultBankImage();
   im.setBankName(QString("Bank %1").arg(bank, 2, 10, QChar('0')).toStdString());
@@ -63,7 +56,7 @@ struct PlayedBox {
         const int bank = current + 1;
         const Fault f = dumpFault(bank, ++requests[bank]);
         if (f == Fault::Silent) continue;
-        QByteArray d = Dump(Named(bank));
+        QByteArray d = DumpBytes(Named(bank));
         if (f == Fault::BadChecksum) d[265 * 3 + 263] = char((d[265 * 3 + 263] + 1) & 0x7F);
         for (int k = 0; k < 16; ++k) in.Receive(d.mid(265 * k, 265));
       } else if (command == 0x4) {
@@ -147,7 +140,7 @@ class WholeBoxTest : public QObject {
     QCOMPARE(files.first(), QString("01 - Bank 01.syx"));
     QCOMPARE(files.last(), QString("64 - Bank 64.syx"));
     QCOMPARE(ReadFileBytes(dir.filePath("07 - Bank 07.syx")), QByteArray("the older backup"));
-    QCOMPARE(ReadFileBytes(dir.filePath("12 - Bank 12.syx")), Dump(Named(12)));
+    QCOMPARE(ReadFileBytes(dir.filePath("12 - Bank 12.syx")), DumpBytes(Named(12)));
 
     const QStringList log = LogLines(f);
     QVERIFY(log.contains("Backup: bank 03: no dump within 5 seconds; asking once more"));
@@ -195,7 +188,7 @@ class WholeBoxTest : public QObject {
     for (int bank : {2, 5, 9}) {
       QFile file(dir.filePath(QString("%1 - Bank %1.syx").arg(bank, 2, 10, QChar('0'))));
       QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(Dump(Named(bank)));
+      file.write(DumpBytes(Named(bank)));
     }
     QFile junk(dir.filePath("notes.syx"));
     QVERIFY(junk.open(QIODevice::WriteOnly));

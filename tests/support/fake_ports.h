@@ -19,6 +19,7 @@ class FakeMidiSystem : public MidiPortFactory {
   QStringList inputs;      // devices the input port lists, read at start and by every rescan
   QStringList outputs;     // an open output whose device leaves this list is reported gone at its next message
   QStringList refusing;    // devices that are listed but do not open
+  bool noSystem = false;   // as on a machine with neither the ALSA sequencer nor a JACK server
   int sendsBeforeFailing = -1;  // messages the output carries before every further one fails; -1: all
 
   FakeMidiIn* in = nullptr;  // the ports made last
@@ -42,6 +43,7 @@ class FakeMidiOut : public TMidiOut {
   int OpenDevice(const Device& device) override;
   void CloseDevice() override;
   bool DeviceAlive(const Device& device) override;
+  bool SystemsRunning() override { return !system_.noSystem; }
   bool Send(const uint8_t* bytes, size_t length) override;
 
  private:
@@ -67,6 +69,7 @@ class FakeMidiIn : public TMidiIn {
   std::vector<Device> ReadDevices() override;
   int OpenDevice(const Device& device) override;
   void CloseDevice() override;
+  bool SystemsRunning() override { return !system_.noSystem; }
 
  private:
   FakeMidiSystem& system_;

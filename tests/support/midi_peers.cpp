@@ -20,8 +20,12 @@ namespace {
 // The server shows a client's new port to the others from its next cycle on, which may come late
 // on a busy machine: a test that lists ports right after "ready:" could miss them.
 bool PortsListed(const QStringList& names, int timeoutMs) {
-  jack_client_t* c = jack_client_open("knobrig-test-probe", JackNoStartServer, nullptr);
-  if (!c) return false;
+  jack_status_t status{};
+  jack_client_t* c = jack_client_open("knobrig-test-probe", JackNoStartServer, &status);
+  if (!c) {
+    qWarning("the port probe found no JACK client place: status 0x%x", static_cast<unsigned>(status));
+    return false;
+  }
   QElapsedTimer t;
   t.start();
   bool all = false;

@@ -2,6 +2,12 @@
 
 #include <QFile>
 #include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bank/dump_codec.h"
+#include "bank/sysex_buffer.h"
 #include "platform/message_log_view.h"
 
 TestWindows::TestWindows() : TestWindows(FakeMidiSystem{}) {}
@@ -44,4 +50,17 @@ bool ShowActive(QWidget& window) {
   window.show();
   window.activateWindow();
   return QTest::qWaitForWindowActive(&window);
+}
+
+QByteArray DumpBytes(const bank::BankImage& image) {
+  auto buf = std::make_unique<bank::SysexBuffer>();
+  std::vector<std::string> log;
+  bank::EncodeDump(image, *buf, log);
+  return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
+}
+
+bank::BankImage DecodedBank(const QByteArray& dump) {
+  bank::BankImage image;
+  bank::DecodeDump(reinterpret_cast<const uint8_t*>(dump.constData()), static_cast<size_t>(dump.size()), image);
+  return image;
 }

@@ -23,6 +23,12 @@ struct TestWindows {
 // Reads a whole file into bytes; empty when it cannot be read.
 QByteArray ReadFileBytes(const QString& path);
 
+// The dump the editor sends and stores for `image`: 16 blocks.
+QByteArray DumpBytes(const bank::BankImage& image);
+
+// The bank a dump holds, as the editor decodes it (whether or not it is accepted).
+bank::BankImage DecodedBank(const QByteArray& dump);
+
 // The log's lines, oldest first.
 QStringList LogLines(TForm1& form);
 
