@@ -16,6 +16,8 @@
 jack_pid=""
 jack_server=""
 jack_server_log=""
+# A pid file named by the environment belongs to the server of the run that called us.
+unset KNOBRIG_JACK_PIDFILE
 
 # Ask without ever starting a server: a client's default would start one of its own.
 jack_answers() { JACK_NO_START_SERVER=1 jack_lsp -s "$1" >/dev/null 2>&1; }
