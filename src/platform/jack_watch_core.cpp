@@ -27,8 +27,10 @@ void JackWatch::Arm() {
   if (arming_.joinable() && !armingDone_.load(std::memory_order_acquire)) return;  // on its way
   Settle();
   if (client_) return;
+  // Opened on the caller's thread: libjack's client opening and closing is not safe while another
+  // thread of ours opens or closes a client (a client closed beside an opening one crashed it).
   armingDone_.store(false);
-  arming_ = std::thread([this] { Open(); });
+  Open();
 }
 
 void JackWatch::Open() {
