@@ -421,6 +421,7 @@ class TForm1 : public QWidget {
  private:
   friend void EnsureEditorPages(const TForm1& form);
   void BuildEditorPages();
+  void MakePorts(MidiPortFactory* ports);
   bool editorPagesBuilt_ = false;
   bool editorPagesAfterPaint_ = false;
   bool editorPagesPosted_ = false;

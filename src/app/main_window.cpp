@@ -25,17 +25,13 @@ TForm1::TForm1(QWidget* parent, MidiPortFactory* ports, PageBuilding pages) : QW
   Form1 = this;
   setObjectName("Form1");
   NameListsByCaption();
-  const MidiPortFactory::Ports made = (ports ? *ports : SystemMidiPorts()).Make(this);
-  MidiIn1 = made.in;
-  MidiIn1->setObjectName("MidiIn1");
-  MidiOut1 = made.out;
-  MidiOut1->setObjectName("MidiOut1");
   WaitTimer = new QTimer(this);
   WaitTimer->setObjectName("WaitTimer");
   SysexHeadTimer = new QTimer(this);
   SysexHeadTimer->setObjectName("SysexHeadTimer");
   BuildActionList();
   BuildPages();
+  MakePorts(ports);
   WireIncomingAndKeys();
   FormCreate();
   Colours = new PaletteFollower(*this);
@@ -77,6 +73,18 @@ void TForm1::BuildPages() {
   BuildWholeBox();
   // A page chosen before the editor pages are there has them built.
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { BuildEditorPages(); });
+}
+
+// The components take the MIDI clients that main started early: made after the transfer page,
+// they wait for them as little as may be. The port lists are filled by FormCreate.
+void TForm1::MakePorts(MidiPortFactory* ports) {
+  const MidiPortFactory::Ports made = (ports ? *ports : SystemMidiPorts()).Make(this);
+  MidiIn1 = made.in;
+  MidiIn1->setObjectName("MidiIn1");
+  MidiOut1 = made.out;
+  MidiOut1->setObjectName("MidiOut1");
+  connect(MidiIn1, &TMidiIn::OnSysEx, this, &TForm1::MidiIn1SysEx);
+  PortChoice->WatchPorts();
 }
 
 void EnsureEditorPages(const TForm1& form) { const_cast<TForm1&>(form).BuildEditorPages(); }
