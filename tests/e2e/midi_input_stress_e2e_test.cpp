@@ -22,6 +22,7 @@
 #include "platform/spin_edit.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
+#include "support/window_on_box.h"
 
 namespace {
 
@@ -66,10 +67,7 @@ class MidiInputStressE2eTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!JackReachable()) {
-      if (qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER")) QFAIL("the JACK server named by JACK_DEFAULT_SERVER is not running");
-      QSKIP("no JACK server");
-    }
+    REQUIRE_JACK_SERVER();
   }
 
   void floodArrivesWholeAndInOrder() {
