@@ -87,6 +87,7 @@ class CliBoxTest : public QObject {
       const ProgramRun r = RunProgram(KNOBRIG_CLI, {"restore", folder, "--port", box.Name(), "--yes", "--delay", "20"});
       QCOMPARE(r.exitCode, 0);
       QCOMPARE(r.outLines().first(), QString("bank 02 <- \"Two\" from '02 - Two.syx'"));
+      QVERIFY(r.outLines().contains("Restore: bank 02 sent; the box answered with 16 acknowledges and 0 errors"));
       QCOMPARE(r.outLines().last(), QString("Restore finished: 1 bank sent; the box acknowledged bank 2"));
       QTRY_COMPARE(ReadFileBytes(store + "/bank-02.syx"), ReadFileBytes(folder + "/02 - Two.syx"));
     }
