@@ -74,12 +74,9 @@ class CliBoxTest : public QObject {
     const QString store = FreshTestFolder("cli-restore-store");
     bank::BankImage im = bank::DefaultBankImage();
     im.setBankName("Two");
-    auto buf = std::make_unique<bank::SysexBuffer>();
-    std::vector<std::string> log;
-    bank::EncodeDump(im, *buf, log);
     QFile file(folder + "/02 - Two.syx");
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
+    file.write(DumpBytes(im));
     file.close();
     {
       BoxSim box({"--store", store});

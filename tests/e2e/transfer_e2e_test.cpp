@@ -27,18 +27,11 @@ bank::BankImage BoxBank() {
   return im;
 }
 
-QByteArray Encoded(const bank::BankImage& image) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(image, *buf, log);
-  return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
-}
-
 QString WriteBankFile(const QString& folder, const bank::BankImage& image) {
   const QString path = folder + "/box-bank.syx";
   QFile f(path);
   f.open(QIODevice::WriteOnly);
-  f.write(Encoded(image));
+  f.write(DumpBytes(image));
   return path;
 }
 
@@ -103,7 +96,7 @@ class TransferE2eTest : public QObject {
 
     QFile stored(folder + "/bank-10.syx");
     QVERIFY(stored.open(QIODevice::ReadOnly));
-    QCOMPARE(stored.readAll(), Encoded(BankImage));
+    QCOMPARE(stored.readAll(), DumpBytes(BankImage));
 
     const QStringList log = LogLines(f);
     QCOMPARE(log[0], QString("Requested Knobrig64E Bank Change to #10 from Device ID 05"));

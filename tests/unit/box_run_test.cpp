@@ -13,6 +13,7 @@
 #include "library/box_restore.h"
 #include "library/box_run.h"
 #include "box_core.h"
+#include "support/encoded_bank.h"
 
 namespace {
 
@@ -21,10 +22,8 @@ namespace fs = std::filesystem;
 std::string Dump(const std::string& name) {
   bank::BankImage im = bank::DefaultBankImage();
   im.setBankName(name);
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(im, *buf, log);
-  return std::string(reinterpret_cast<const char*>(buf->data.data()), static_cast<size_t>(buf->byteCount));
+  const std::vector<uint8_t> dump = EncodedDump(im);
+  return std::string(dump.begin(), dump.end());
 }
 
 void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
