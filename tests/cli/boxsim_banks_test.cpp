@@ -25,13 +25,9 @@ QString ReceivedBankName(BoxSim& box, int bank, const QString& out) {
   }
   QFile file(out);
   if (!file.open(QIODevice::ReadOnly)) return "no file";
-  const QByteArray bytes = file.readAll();
-  bank::BankImage image;
-  if (!bank::DecodeDump(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), image)
-           .accepted) {
-    return "no bank";
-  }
-  return QString::fromStdString(image.bankName());
+  bool accepted = false;
+  const bank::BankImage image = DecodedBank(file.readAll(), &accepted);
+  return accepted ? QString::fromStdString(image.bankName()) : QString("no bank");
 }
 
 }  // namespace

@@ -21,18 +21,6 @@ namespace {
 
 ProgramRun Cli(const QStringList& args, const QByteArray& input = {}) { return RunProgram(KNOBRIG_CLI, args, input); }
 
-bank::BankImage Decoded(const QByteArray& bytes, bool* accepted = nullptr) {
-  bank::BankImage im;
-  const bool ok =
-      bank::DecodeDump(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), im).accepted;
-  if (accepted) *accepted = ok;
-  return im;
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The text without its first two lines, the release and the date.
 QByteArray WithoutHeader(const QByteArray& text) {
@@ -186,7 +174,7 @@ class CliFilesTest : public QObject {
     const QString syx = write("default.syx", DumpBytes(bank::DefaultBankImage()));
     const ProgramRun r = Cli({"export", syx});
     QCOMPARE(r.exitCode, 0);
-    const QByteArray golden = ReadAll(KNOBRIG_TEST_DATA "/export/default-bank.ini");
+    const QByteArray golden = ReadFileBytes(KNOBRIG_TEST_DATA "/export/default-bank.ini");
     QVERIFY(!golden.isEmpty());
     QCOMPARE(WithoutHeader(r.out), WithoutHeader(golden));
     QVERIFY(r.out.startsWith("# Export from vKnobrig64E : Release : "));
@@ -194,7 +182,7 @@ class CliFilesTest : public QObject {
 
     const QString ini = dir_.filePath("default.ini");
     QCOMPARE(Cli({"export", syx, "-o", ini}).exitCode, 0);
-    QCOMPARE(WithoutHeader(ReadAll(ini)), WithoutHeader(golden));
+    QCOMPARE(WithoutHeader(ReadFileBytes(ini)), WithoutHeader(golden));
   }
 
   void importOfTheGoldenExportGivesTheDefaultBank() {
@@ -202,13 +190,13 @@ class CliFilesTest : public QObject {
     const ProgramRun r = Cli({"import", KNOBRIG_TEST_DATA "/export/default-bank.ini", "-o", out});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.isEmpty() && r.err.isEmpty());
-    const QByteArray dump = ReadAll(out);
+    const QByteArray dump = ReadFileBytes(out);
     QCOMPARE(dump.size(), 4240);
     // The default bank stores morph bank 0, which the editor shows, and so exports, as 1.
     bank::BankImage shown = bank::DefaultBankImage();
     shown.setNibblePair(bank::kMorphBankAt, 1);
     bool accepted = false;
-    QVERIFY(Decoded(dump, &accepted) == shown);
+    QVERIFY(DecodedBank(dump, &accepted) == shown);
     QVERIFY(accepted);
     QCOMPARE(dump, DumpBytes(shown));
   }
@@ -222,13 +210,13 @@ class CliFilesTest : public QObject {
     const ProgramRun back = Cli({"import", "-"}, text.out);
     QCOMPARE(back.exitCode, 0);
     bool accepted = false;
-    QVERIFY(Decoded(back.out, &accepted) == changed);
+    QVERIFY(DecodedBank(back.out, &accepted) == changed);
     QVERIFY(accepted);
-    QVERIFY(Decoded(back.out) != bank::DefaultBankImage());
+    QVERIFY(DecodedBank(back.out) != bank::DefaultBankImage());
   }
 
   void malformedTextIsRejectedAndNothingWritten() {
-    QByteArray text = ReadAll(KNOBRIG_TEST_DATA "/export/default-bank.ini");
+    QByteArray text = ReadFileBytes(KNOBRIG_TEST_DATA "/export/default-bank.ini");
     text.replace("   17 = FF 08 41 @OnOff", "   17 = FF 08 41 @Sometimes");
     const QString ini = write("broken.ini", text);
     const QString out = write("existing.syx", "old bytes");
@@ -237,7 +225,7 @@ class CliFilesTest : public QObject {
     QCOMPARE(r.errLines(), (QStringList{ini + ":196: unknown button mode '@Sometimes' (expected @OnOff, @OnOnly, @Toggle) "
                                               "(column 18)",
                                         "knobrig64e: '" + ini + "' rejected; nothing written"}));
-    QCOMPARE(ReadAll(out), QByteArray("old bytes"));
+    QCOMPARE(ReadFileBytes(out), QByteArray("old bytes"));
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter("existing").size(), 1);  // no temporary left
   }
 
@@ -296,7 +284,7 @@ class CliFilesTest : public QObject {
     if (where == "device" && PutBackDevFullIfReplaced()) QFAIL("/dev/full was replaced by a file");
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.errLines(), QStringList{"knobrig64e: cannot write '" + out + "': " + reason});
-    QCOMPARE(ReadAll(existing), QByteArray("old bank"));
+    QCOMPARE(ReadFileBytes(existing), QByteArray("old bank"));
     QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
     found.sort();
     QCOMPARE(found, entries);
@@ -317,7 +305,7 @@ class CliFilesTest : public QObject {
     const ssize_t n = read(reader, text.data(), text.size());
     close(reader);
     QVERIFY(n > 0);
-    QCOMPARE(WithoutHeader(text.left(n)), WithoutHeader(ReadAll(KNOBRIG_TEST_DATA "/export/default-bank.ini")));
+    QCOMPARE(WithoutHeader(text.left(n)), WithoutHeader(ReadFileBytes(KNOBRIG_TEST_DATA "/export/default-bank.ini")));
     struct stat st {};
     QVERIFY(lstat(pipe.toLocal8Bit().constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     QVERIFY(QFileInfo(link).isSymLink());

@@ -16,8 +16,9 @@
 namespace {
 
 bool Decodes(const QByteArray& bytes, bank::BankImage& image) {
-  return bank::DecodeDump(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), image)
-      .accepted;
+  bool accepted = false;
+  image = DecodedBank(bytes, &accepted);
+  return accepted;
 }
 
 bank::BankImage ChangedBank() {

@@ -58,8 +58,10 @@ QByteArray DumpBytes(const bank::BankImage& image) {
   return QByteArray(reinterpret_cast<const char*>(dump.data()), static_cast<qsizetype>(dump.size()));
 }
 
-bank::BankImage DecodedBank(const QByteArray& dump) {
+bank::BankImage DecodedBank(const QByteArray& dump, bool* accepted) {
   bank::BankImage image;
-  bank::DecodeDump(reinterpret_cast<const uint8_t*>(dump.constData()), static_cast<size_t>(dump.size()), image);
+  const bool ok =
+      bank::DecodeDump(reinterpret_cast<const uint8_t*>(dump.constData()), static_cast<size_t>(dump.size()), image).accepted;
+  if (accepted) *accepted = ok;
   return image;
 }
