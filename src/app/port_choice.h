@@ -5,6 +5,7 @@
 class QComboBox;
 class QPushButton;
 class QSettings;
+class QTimer;
 class TForm1;
 
 // Port lists hold "None" and then the devices' full names; a device is known by its stable name,
@@ -42,11 +43,18 @@ class PortChooser : public QObject {
   QString WantedName(const QComboBox* list) const;
   // Logs once that no MIDI system runs, until one does.
   void NoteMissingSystems();
+  void ReopenAfterReturn();
+  void StopAwaiting();
+
+  static constexpr int kAwaitMs = 1000;  // how often ports are looked for after their server's return
 
   TForm1& form_;
   QPushButton* rescan_ = nullptr;
   QString vanishedIn_;
   QString vanishedOut_;
-  bool stoppedNoted_ = false;
-  bool noSystemNoted_ = false;  // a stopped MIDI system was logged, and no Rescan came since
+  bool stoppedNoted_ = false;  // a stopped MIDI system was logged, and no Rescan came since
+  bool serverDown_ = false;    // a MIDI system has stopped and not come back yet
+  QString returned_;  // the MIDI system that came back, while its chosen ports are awaited
+  QTimer* awaitTimer_ = nullptr;
+  bool noSystemNoted_ = false;  // the missing MIDI systems were logged
 };
