@@ -29,7 +29,9 @@ std::mutex& JackLifeLock() {
 }
 
 JackClient::JackClient(std::string name, InputQueue& input)
-    : name_(std::move(name)), input_(input), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    : name_(std::move(name)), input_(input), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  JackLifeLock();  // made first, so that it outlives a client that closes at the program's exit
+}
 
 JackClient::~JackClient() {
   if (worker_.joinable()) worker_.join();

@@ -41,7 +41,8 @@ class Peer {
     for (const QString& n : names) {
       jack_port_t* p = jack_port_register(client_, n.toUtf8().constData(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
       if (!sender_) sender_ = p;
-      jack_port_register(client_, (n + " in").toUtf8().constData(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+      p = jack_port_register(client_, (n + " in").toUtf8().constData(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+      if (!receiver_) receiver_ = p;
     }
     jack_set_process_callback(client_, &Peer::Process, this);
     jack_activate(client_);
@@ -71,9 +72,24 @@ class Peer {
   }
   bool Sent() const { return sending_.load() && next_.load() >= events_.size(); }
 
+  // The events that reached the first sink port, each as it came.
+  std::vector<Bytes> Received() {
+    std::lock_guard<std::mutex> lock(receivedMutex_);
+    return received_;
+  }
+
  private:
   static int Process(jack_nframes_t frames, void* self) {
     auto* peer = static_cast<Peer*>(self);
+    void* in = jack_port_get_buffer(peer->receiver_, frames);
+    const uint32_t count = jack_midi_get_event_count(in);
+    if (count > 0) {
+      std::lock_guard<std::mutex> lock(peer->receivedMutex_);  // a test's peer may wait
+      for (uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t e;
+        if (jack_midi_event_get(&e, in, i) == 0) peer->received_.emplace_back(e.buffer, e.buffer + e.size);
+      }
+    }
     void* out = jack_port_get_buffer(peer->sender_, frames);
     jack_midi_clear_buffer(out);
     if (!peer->sending_.load()) return 0;
@@ -91,6 +107,9 @@ class Peer {
   QString name_;
   jack_client_t* client_ = nullptr;
   jack_port_t* sender_ = nullptr;
+  jack_port_t* receiver_ = nullptr;
+  std::mutex receivedMutex_;
+  std::vector<Bytes> received_;
   std::vector<Bytes> events_;
   std::atomic<size_t> next_{0};
   std::atomic<bool> sending_{false};
@@ -179,6 +198,32 @@ class PatchbayE2eTest : public QObject {
     f.MIDIOutComboBoxChange();
     QVERIFY(!f.MidiOut1->Using());
     QVERIFY(peer.Connected(kOwnOut, peer.Sink("Keys")));
+  }
+
+  // Each SysEx message leaves as one event, a block as much as a whole dump or the longest the
+  // port takes; short messages between them keep their order.
+  void sysexLeavesWholeAsOneEvent() {
+    StoreSettings({});
+    TestWindows w(SystemMidiPorts());
+    TForm1& f = *w.form;
+    Peer peer(PeerName("receiver"), {"Box"});
+    QVERIFY(peer.Up());
+    f.PortChoice->RescanClick();
+    QVERIFY(SelectPortByName(f.MIDIOutComboBox, peer.Sink("Box")) > 0);
+    f.MIDIOutComboBoxChange();
+    QVERIFY(f.MidiOut1->Using());
+    const Bytes dump = Dump(0x33);
+    const Bytes block(dump.begin(), dump.begin() + 265);
+    Bytes longest(16000, 0x44);
+    longest.front() = 0xF0;
+    longest.back() = 0xF7;
+    QVERIFY(f.MidiOut1->SysEx(block.data(), int(block.size())));
+    f.MidiOut1->Put(0xB0, 7, 100);
+    QVERIFY(f.MidiOut1->SysEx(dump.data(), int(dump.size())));
+    QVERIFY(f.MidiOut1->SysEx(longest.data(), int(longest.size())));
+    const std::vector<Bytes> expected = {block, {0xB0, 7, 100}, dump, longest};
+    QTRY_COMPARE_WITH_TIMEOUT(peer.Received().size(), expected.size(), 5000);
+    QVERIFY(peer.Received() == expected);
   }
 
   void anEndlessSysexIsDroppedAndTheDumpAfterItArrives() {
