@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "virtualbox/Unit2.h"
 #include "desktop_identity.h"
+#include "start_file.h"
 #include "platform/midi_ports.h"
 
 namespace {
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     TForm1 form;
     ZezozEriv = new TZezozEriv;
     // A bank given as the one argument (a file manager's "open with") opens after the default bank.
-    if (!bankFile.isEmpty()) form.OpenChosenSysexFile(bankFile);
+    if (!bankFile.isEmpty()) OpenStartFile(form, bankFile);
     form.show();
     const int rc = app.exec();
     delete ZezozEriv;

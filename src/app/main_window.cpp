@@ -14,6 +14,7 @@
 #include "platform/combo_box_accessible.h"
 #include "platform/message_log_view.h"
 #include "platform/midi_ports.h"
+#include "platform/steady_tabs.h"
 #include "platform/typed_values.h"
 #include "status_shades.h"
 #include "window_placement.h"
@@ -54,6 +55,7 @@ TForm1::~TForm1() {
 void TForm1::BuildPages() {
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
+  new SteadyTabs(PageControl1);  // a field's new text repaints the field, not the whole window
   auto* whole = new QVBoxLayout(this);
   whole->setContentsMargins(0, 0, 0, 0);
   whole->addWidget(PageControl1);

@@ -9,6 +9,7 @@
 #include "bank/device_type.h"
 #include "bank/dump_codec.h"
 #include "bank/format.h"
+#include "bank/sysex_protocol.h"
 #include "library_entry.h"
 #include "transfer/requests.h"
 
@@ -101,15 +102,20 @@ BoxRunOutput BoxRestore::Poll(transfer::TimePoint now, const transfer::JobContro
           out.next = j.next;
           return out;
         }
-        const RestoreResult& r = current_;
-        out.lines.push_back(bank::Format("Restore: bank %02d sent; the box answered with %d %s and %d %s", r.bank,
+        RestoreResult& r = current_;
+        r.acknowledges = job_.LastUploadReplies().replies.acknowledges;
+        r.errors = job_.LastUploadReplies().replies.errors;
+        out.lines.push_back(bank::Format("Restore: bank %02d sent; the box answered with %d %s and %d %s%s", r.bank,
                                          r.acknowledges, r.acknowledges == 1 ? "acknowledge" : "acknowledges", r.errors,
-                                         r.errors == 1 ? "error" : "errors"));
+                                         r.errors == 1 ? "error" : "errors",
+                                         r.bankChangeRefused ? "; it answered the bank change with an error" : ""));
         results_.push_back(current_);
         ++index_;
         state_ = State::Next;
         out.progressChanged = true;
-        break;
+        // The next bank begins with the next poll, so that its messages come after this line.
+        out.next = now;
+        return out;
       }
     }
   }
@@ -117,8 +123,9 @@ BoxRunOutput BoxRestore::Poll(transfer::TimePoint now, const transfer::JobContro
 
 void BoxRestore::Noted(const transfer::BoxReply& reply) {
   if (state_ != State::Sending) return;
-  job_.Noted(reply);
-  (reply.kind == transfer::BoxReply::Kind::Error ? current_.errors : current_.acknowledges) += 1;
+  job_.Noted(reply);  // which counts the replies to the blocks
+  if (reply.kind == transfer::BoxReply::Kind::Error && reply.command == sysex::kBankChange)
+    current_.bankChangeRefused = true;
 }
 
 std::vector<int> BoxRestore::AcknowledgedBanks() const {
@@ -138,7 +145,7 @@ void BoxRestore::Finish(BoxRunOutput& out) {
   out.progressChanged = true;
   std::vector<int> errors, silent;
   for (const RestoreResult& r : results_) {
-    if (r.errors > 0) errors.push_back(r.bank);
+    if (r.errors > 0 || r.bankChangeRefused) errors.push_back(r.bank);
     else if (r.acknowledges == 0) silent.push_back(r.bank);
   }
   const std::vector<int> acknowledged = AcknowledgedBanks();

@@ -33,11 +33,14 @@ RestorePlan PlanRestore(const std::vector<std::string>& sources);
 // One line per bank and per file left out, for the confirmation.
 std::vector<std::string> PlanLines(const RestorePlan& plan);
 
+// How the box answered one bank: its replies to the blocks, counted as the upload's summary line
+// counts them, and whether it refused the bank change before them.
 struct RestoreResult {
   int bank = 0;
   int acknowledges = 0;
   int errors = 0;
-  bool acknowledged() const { return acknowledges > 0 && errors == 0; }
+  bool bankChangeRefused = false;
+  bool acknowledged() const { return acknowledges > 0 && errors == 0 && !bankChangeRefused; }
 };
 
 // Uploads each bank of a plan to its bank number as "Send Sysex" does (the bank change with its

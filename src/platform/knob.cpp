@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QImage>
 #include <QRadialGradient>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 // The arc runs clockwise from lower left (225 degrees) to lower right, 270 degrees in all.
@@ -58,7 +60,6 @@ TKnob::TKnob(QWidget* parent) : QWidget(parent) {
   (void)accessible;
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
-  setProperty("Tag", 0);
 }
 
 void TKnob::SetMin(int value) {
@@ -81,7 +82,7 @@ void TKnob::SetPosition(int value) {
 
 // The change event comes on every set; only a knob that looks different is repainted.
 void TKnob::Changed(bool moved) {
-  if (label_) label_->setText(QString::number(position_) + ' ');  // a label keeps an unchanged text as it is
+  ShowPosition();
   if (moved) update();
   if (QAccessible::isActive()) {
     QAccessibleValueChangeEvent changed(this, position_);
@@ -97,7 +98,16 @@ void TKnob::TurnTo(int value) {
 
 void TKnob::SetPositionLabel(QLabel* label) {
   label_ = label;
-  if (label_) label_->setText(QString::number(position_) + ' ');
+  ShowPosition();
+}
+
+// The position followed by a blank; a label that shows it already is left alone.
+void TKnob::ShowPosition() {
+  if (!label_) return;
+  char text[16];
+  const int n = std::snprintf(text, sizeof text, "%d ", position_);
+  const QLatin1StringView shown(text, n);
+  if (label_->text() != shown) label_->setText(shown);
 }
 
 void TKnob::SetHint(const QString& hint) {
@@ -112,42 +122,73 @@ void TKnob::SetShowHint(bool show) {
 
 void TKnob::UpdateToolTip() { setToolTip(showHint_ && !hint_.trimmed().isEmpty() ? hint_ : QString()); }
 
-void TKnob::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const double side = std::min(width(), height());
-  const QPointF c(width() / 2.0, height() / 2.0);
-  const double ring = side / 2.0 - 2.5;
-  const double cap = ring - std::max(3.5, side * 0.11);
-  const bool on = isEnabled();
+namespace {
 
-  const int span = High() - Low();
-  const double fraction = span > 0 ? double(position_ - Low()) / span : 0.0;
-  const QRectF ringRect(c.x() - ring, c.y() - ring, 2 * ring, 2 * ring);
-  const double penWidth = std::max(2.0, side * 0.075);
-
-  QPen track(QColor(18, 19, 21), penWidth, Qt::SolidLine, Qt::FlatCap);
-  p.setPen(track);
-  p.drawArc(ringRect, int(kStartAngle * 16), int(-kSweep * 16));
-  if (on && fraction > 0) {
-    QPen value(hasFocus() ? QColor(255, 196, 64) : QColor(255, 160, 30), penWidth, Qt::SolidLine, Qt::FlatCap);
-    p.setPen(value);
-    p.drawArc(ringRect, int(kStartAngle * 16), int(-kSweep * fraction * 16));
+struct Dial {
+  explicit Dial(QSizeF size) {
+    side = std::min(size.width(), size.height());
+    c = QPointF(size.width() / 2.0, size.height() / 2.0);
+    ring = side / 2.0 - 2.5;
+    cap = ring - std::max(3.5, side * 0.11);
+    penWidth = std::max(2.0, side * 0.075);
+    ringRect = QRectF(c.x() - ring, c.y() - ring, 2 * ring, 2 * ring);
   }
+  double side, ring, cap, penWidth;
+  QPointF c;
+  QRectF ringRect;
+};
 
-  QRadialGradient g(c.x() - cap * 0.35, c.y() - cap * 0.45, cap * 1.6);
+// The track and the cap, which look the same at every position: drawn once per size and state
+// and shared by all knobs.
+const QImage& DialFace(QSize size, qreal ratio, bool on) {
+  struct Face {
+    QSize size;
+    qreal ratio = 0;
+    QImage image;
+  };
+  static Face faces[2];
+  Face& f = faces[on ? 1 : 0];
+  if (f.size == size && f.ratio == ratio && !f.image.isNull()) return f.image;
+  f.size = size;
+  f.ratio = ratio;
+  f.image = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  f.image.setDevicePixelRatio(ratio);
+  f.image.fill(Qt::transparent);
+  QPainter p(&f.image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const Dial d{QSizeF(size)};
+  p.setPen(QPen(QColor(18, 19, 21), d.penWidth, Qt::SolidLine, Qt::FlatCap));
+  p.drawArc(d.ringRect, int(kStartAngle * 16), int(-kSweep * 16));
+  QRadialGradient g(d.c.x() - d.cap * 0.35, d.c.y() - d.cap * 0.45, d.cap * 1.6);
   g.setColorAt(0.0, on ? QColor(112, 116, 124) : QColor(80, 82, 86));
   g.setColorAt(0.55, on ? QColor(48, 50, 55) : QColor(52, 53, 56));
   g.setColorAt(1.0, QColor(20, 21, 23));
   p.setPen(QPen(QColor(8, 8, 9), 1.0));
   p.setBrush(g);
-  p.drawEllipse(c, cap, cap);
+  p.drawEllipse(d.c, d.cap, d.cap);
+  return f.image;
+}
 
+}  // namespace
+
+void TKnob::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const bool on = isEnabled();
+  p.drawImage(0, 0, DialFace(size(), devicePixelRatioF(), on));
+  p.setRenderHint(QPainter::Antialiasing);
+  const Dial d{QSizeF(size())};
+  const int span = High() - Low();
+  const double fraction = span > 0 ? double(position_ - Low()) / span : 0.0;
+  if (on && fraction > 0) {
+    QPen value(hasFocus() ? QColor(255, 196, 64) : QColor(255, 160, 30), d.penWidth, Qt::SolidLine, Qt::FlatCap);
+    p.setPen(value);
+    p.drawArc(d.ringRect, int(kStartAngle * 16), int(-kSweep * fraction * 16));
+  }
   const double a = (kStartAngle - kSweep * fraction) * M_PI / 180.0;
   const QPointF dir(std::cos(a), -std::sin(a));
-  p.setPen(QPen(on ? QColor(240, 240, 236) : QColor(120, 120, 120), std::max(1.5, side * 0.06), Qt::SolidLine,
+  p.setPen(QPen(on ? QColor(240, 240, 236) : QColor(120, 120, 120), std::max(1.5, d.side * 0.06), Qt::SolidLine,
                 Qt::RoundCap));
-  p.drawLine(c + dir * (cap * 0.25), c + dir * (cap - 1.5));
+  p.drawLine(d.c + dir * (d.cap * 0.25), d.c + dir * (d.cap - 1.5));
 }
 
 void TKnob::mousePressEvent(QMouseEvent* event) {

@@ -20,6 +20,7 @@ class TKnob : public QWidget {
   Q_PROPERTY(int Position READ Position WRITE SetPosition NOTIFY OnChange)
   Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
   Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+  Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 
  public:
   explicit TKnob(QWidget* parent = nullptr);
@@ -42,6 +43,10 @@ class TKnob : public QWidget {
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool show);
 
+  // The control's tag, as "Tag" for every control; read on every change, so kept at hand.
+  int Tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+
   QSize sizeHint() const override { return {40, 40}; }
 
  signals:
@@ -60,6 +65,7 @@ class TKnob : public QWidget {
   void Changed(bool moved = true);
   void TurnTo(int value);
   void UpdateToolTip();
+  void ShowPosition();
 
   int min_ = 0;
   int max_ = 127;
@@ -71,4 +77,5 @@ class TKnob : public QWidget {
   QPoint dragFrom_;
   int dragStartPosition_ = 0;
   int wheelRest_ = 0;
+  int tag_ = 0;
 };

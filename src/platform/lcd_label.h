@@ -1,7 +1,9 @@
 #pragma once
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <array>
 
 // A backlit character LCD of 5 x 7 dot cells with the character set of the common HD44780
 // controller (ROM A00), codes 1..15 being bar glyphs. The caption fills the cells row by row;
@@ -46,10 +48,22 @@ class TLCDLabel : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Where the cells stand at the widget's present size; worked out once per size.
+  struct Cells {
+    QPoint first;  // top left of the cell at line 0, column 0
+    QPoint dotStep;
+    QPoint cellStep;
+    QSize dotSize;
+  };
   int Scale() const;
   QPoint Origin() const;
+  const Cells& Geometry() const;
+  QRect CellAt(int line, int column) const;
+  const QPixmap& Glyph(unsigned code);
+  void Restyle();
 
   QString caption_;
   int lines_ = 4;
@@ -58,4 +72,8 @@ class TLCDLabel : public QWidget {
   QColor background_{0, 0, 128};
   QColor on_{255, 255, 0};
   QColor off_{128, 0, 128};
+  mutable Cells cells_;
+  mutable bool cellsKnown_ = false;
+  std::array<QPixmap, 256> glyphs_;  // each code's cell as drawn, made when first shown
+  QRect pending_;  // cells changed since the last paint, already asked for
 };

@@ -54,7 +54,7 @@ TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window), zoom_(Fon
   setPalette(pal);
   move(kDesignedPlace);
   SetFormSize(694, 480);
-  new FramePacer(this);  // dense incoming MIDI turns knobs faster than a screen shows them
+  pacer_ = new FramePacer(this);  // dense incoming MIDI turns knobs faster than a screen shows them
 
   Label1 = new QLabel("Hint: Right-Click To Edit Faders", this);
   Label1->setObjectName("Label1");
@@ -92,7 +92,9 @@ TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window), zoom_(Fon
     QLabel* l = new QLabel(LCDPanel);
     l->setObjectName(QString("LCDLine%1").arg(k));
     l->setProperty("Tag", kLcdTag);
-    l->setGeometry(Zoomed(QRect(9, 8 + 16 * k, 130, 16)));
+    const QRect place = Zoomed(QRect(9, 8 + 16 * k, 130, 16));
+    l->move(place.topLeft());
+    l->setFixedSize(place.size());  // new text repaints the line and asks for no relayout
     l->setFont(terminal);
     l->setTextFormat(Qt::PlainText);
     l->setAutoFillBackground(true);

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+class FramePacer;
 class QLabel;
 class QPainter;
 class TLCDLabel;
@@ -39,6 +40,9 @@ class TZezozEriv : public QWidget {
   int Zoomed(int designed) const;
   QRect Zoomed(const QRect& designed) const;
 
+  // Paints the window at most once a frame, also while incoming MIDI keeps turning its knobs.
+  FramePacer* Pacer() const { return pacer_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -47,6 +51,7 @@ class TZezozEriv : public QWidget {
   void ApplyFormSize();
   void PaintPlate(QPainter& p);
 
+  FramePacer* pacer_ = nullptr;
   QPixmap plate_;
   QRect plateLcd_;  // where the display stood when the plate was drawn
   QSize form_;

@@ -10,7 +10,7 @@
 #include "platform/pad_button.h"
 #include "platform/spin_edit.h"
 
-void TForm1::KnobChange(TKnob* Sender) { EncoderMoved(Sender->property("Tag").toInt(), Sender->Position()); }
+void TForm1::KnobChange(TKnob* Sender) { EncoderMoved(Sender->Tag(), Sender->Position()); }
 
 void TForm1::EncoderMoved(int i, int v) {
   const int n = KnobEncoder(i);
@@ -28,7 +28,7 @@ void TForm1::EncoderMoved(int i, int v) {
 
 void TForm1::KnobEdit(TKnob* Sender, Qt::MouseButton Button) {
   if (Button != Qt::RightButton) return;
-  const int n = KnobEncoder(Sender->property("Tag").toInt());
+  const int n = KnobEncoder(Sender->Tag());
   if (n >= 0) JumpToEditorEntry(PotSettings, PotNumber, n);
 }
 

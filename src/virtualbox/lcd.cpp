@@ -12,11 +12,27 @@
 namespace {
 
 QString JoinedLines(const std::string (&lines)[4]) {
-  return QString::fromLatin1(lines[0] + lines[1] + lines[2] + lines[3]);
+  QString joined;
+  joined.reserve(emulation::LcdLines * emulation::LcdColumns);
+  for (const std::string& line : lines) joined += QLatin1StringView(line.data(), static_cast<qsizetype>(line.size()));
+  return joined;
 }
 
+// Shows the four lines on whichever rendering is visible.
+void Render(const std::string (&lines)[4]) {
+  if (!ZezozEriv) return;
+  if (!ZezozEriv->BackLightLCDPanel->isHidden()) {
+    ZezozEriv->BackLightLCDPanel->SetCaption(JoinedLines(lines));
+  } else {
+    for (int k = 0; k < emulation::LcdLines; ++k)
+      ZezozEriv->LCDLine(k)->setText(QString::fromLatin1(emulation::PlainPanelText(lines[k])));
+  }
+}
+
+// Lines 0 to 3 in turn; the display shows the whole screen once it is written.
 void WriteScreen(TForm1& form, const emulation::Screen& screen) {
-  for (int k = 0; k < emulation::LcdLines; ++k) form.LcdWrite(k, screen[k]);
+  for (int k = 0; k < emulation::LcdLines; ++k) form.LcdText[k] = emulation::LcdLine(screen[k]);
+  Render(form.LcdText);
 }
 
 }  // namespace
@@ -24,13 +40,7 @@ void WriteScreen(TForm1& form, const emulation::Screen& screen) {
 void TForm1::LcdWrite(int line, const std::string& text) {
   if (line < 0 || line >= emulation::LcdLines) return;
   LcdText[line] = emulation::LcdLine(text);
-  if (!ZezozEriv) return;
-  if (!ZezozEriv->BackLightLCDPanel->isHidden()) {
-    ZezozEriv->BackLightLCDPanel->SetCaption(JoinedLines(LcdText));
-  } else {
-    for (int k = 0; k < emulation::LcdLines; ++k)
-      ZezozEriv->LCDLine(k)->setText(QString::fromLatin1(emulation::PlainPanelText(LcdText[k])));
-  }
+  Render(LcdText);
 }
 
 void TForm1::LcdShowEvent(int e) { WriteScreen(*this, emulation::EventScreen(BankImage, ButtonState, DisplayMode, e)); }

@@ -81,7 +81,9 @@ void TForm1::GenerateKnobs() {
     auto* label = new QLabel("0", ZezozEriv);
     label->setObjectName(QString("KnobLabel%1").arg(i));
     label->setProperty("Tag", i);
-    label->setGeometry(ToQRect(ValueLabelRect(i)));
+    const QRect place = ToQRect(ValueLabelRect(i));
+    label->move(place.topLeft());
+    label->setFixedSize(place.size());  // a new value then repaints the label and asks for no relayout
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->show();
@@ -90,7 +92,7 @@ void TForm1::GenerateKnobs() {
     Knobs[i] = knob;
     knob->setObjectName(QString("Knob%1").arg(i));
     knob->setAccessibleName(QString("Encoder knob %1").arg(i + 1));
-    knob->setProperty("Tag", i);
+    knob->SetTag(i);
     knob->setGeometry(ToQRect(KnobRect(i)));
     connect(knob, &TKnob::OnChange, this, [this, knob] { KnobChange(knob); });
     connect(knob, &TKnob::OnMouseDown, this,

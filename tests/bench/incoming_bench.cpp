@@ -79,22 +79,28 @@ double CpuMicros(clockid_t clock) {
   return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
 }
 
-// The longest time between two paints of the virtual box window (any of its widgets).
+// How long the virtual box showed a stale picture: from the first change after a paint (a knob's
+// echo handed to the port) to the window's next paint (any of its widgets). Time in which nothing
+// changed does not count; a flood that holds back painting does.
 struct RedrawGaps : QObject {
   QElapsedTimer clock;
-  qint64 last = -1;
+  qint64 firstUnpainted = -1;
   qint64 worst = 0;
+  void Changed() {
+    if (firstUnpainted < 0) firstUnpainted = clock.nsecsElapsed();
+  }
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == ZezozEriv) {
-      const qint64 now = clock.nsecsElapsed();
-      if (last >= 0 && now != last) worst = std::max(worst, now - last);
-      last = now;
+    if (e->type() == QEvent::Paint && firstUnpainted >= 0 && o->isWidgetType() &&
+        static_cast<QWidget*>(o)->window() == ZezozEriv) {
+      worst = std::max(worst, clock.nsecsElapsed() - firstUnpainted);
+      firstUnpainted = -1;
     }
     return false;
   }
   void Start() {
     clock.start();
-    last = clock.nsecsElapsed();
+    firstUnpainted = -1;
+    worst = 0;
   }
 };
 
@@ -102,9 +108,10 @@ struct RedrawGaps : QObject {
 
 // Arg: how many messages the peer keeps on their way at most (in_flight); a JACK MIDI port
 // carries only so much per cycle and drops the rest, so a real sender paces itself too.
-// window_us_per_msg: the CPU time of the window's thread per message (its own share);
-// process_us_per_msg: the whole process's, the peer's threads included; max_redraw_gap_ms: the
-// longest time without a paint of the virtual box during a run.
+// window_us_per_msg: the CPU time of the window's thread per message (its own share, repaints
+// included); process_us_per_msg: the whole process's, the MIDI clients' threads and the peer's
+// included (the sender sleeps while its messages are all on their way); max_redraw_gap_ms: the
+// longest time a change waited for the virtual box's next paint during a run.
 static void BM_FollowIncoming10000(benchmark::State& state) {
   if (!JackReachable()) {
     state.SkipWithError("no JACK server");
@@ -138,17 +145,17 @@ static void BM_FollowIncoming10000(benchmark::State& state) {
   int followed = 0;
   RedrawGaps gaps;
   qApp->installEventFilter(&gaps);
+  QObject::connect(f.MidiOut1, &TMidiOut::Sent, &gaps, [&gaps](int, int, int) { gaps.Changed(); });
   qint64 worstGap = 0;
   for (auto _ : state) {
     RunUntil([] { return false; }, 20);  // settle: the last run's stragglers are in
     peer.echoes = 0;
     const double window0 = CpuMicros(CLOCK_THREAD_CPUTIME_ID), process0 = CpuMicros(CLOCK_PROCESS_CPUTIME_ID);
     gaps.Start();
-    gaps.worst = 0;
     std::atomic<bool> stop{false};
     std::thread sender([&] {
       for (int i = 0; i < kMessages && !stop; ++i) {
-        while (i - peer.echoes.load() >= inFlight && !stop) std::this_thread::yield();
+        while (i - peer.echoes.load() >= inFlight && !stop) std::this_thread::sleep_for(std::chrono::microseconds(100));
         peer.Send(0xB0, i % 16, i % 128);
       }
     });

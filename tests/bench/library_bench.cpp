@@ -11,6 +11,7 @@
 #include "bank/dump_codec.h"
 #include "library/backup_names.h"
 #include "library/library_entry.h"
+#include "support/encoded_bank.h"
 
 namespace {
 
@@ -20,14 +21,12 @@ fs::path MakeBackupFolder() {
   const fs::path dir = fs::temp_directory_path() / ("library_bench_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  auto dump = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
   for (int b = 1; b <= library::kBankCount; ++b) {
     bank::BankImage im = bank::DefaultBankImage();
     im.setBankName("Bank " + std::to_string(b));
-    bank::EncodeDump(im, *dump, log);
+    const std::vector<uint8_t> dump = EncodedDump(im);
     std::ofstream(dir / library::BackupFileName(b, im.bankName()), std::ios::binary)
-        .write(reinterpret_cast<const char*>(dump->data.data()), dump->byteCount);
+        .write(reinterpret_cast<const char*>(dump.data()), static_cast<std::streamsize>(dump.size()));
   }
   return dir;
 }

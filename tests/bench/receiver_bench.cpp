@@ -8,6 +8,7 @@
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
 #include "transfer/receiver.h"
+#include "support/encoded_bank.h"
 
 namespace {
 
@@ -20,11 +21,9 @@ struct Quiet : transfer::ReceiverEvents {
 };
 
 void BM_ReceiveDumps(benchmark::State& state) {
-  auto dumpBuf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(bank::DefaultBankImage(), *dumpBuf, log);
+  const std::vector<uint8_t> dump = EncodedDump(bank::DefaultBankImage());
   std::vector<uint8_t> input;
-  for (int k = 0; k < 60; ++k) input.insert(input.end(), dumpBuf->data.begin(), dumpBuf->data.begin() + 4240);
+  for (int k = 0; k < 60; ++k) input.insert(input.end(), dump.begin(), dump.end());
   auto message = std::make_unique<bank::SysexBuffer>();
   auto collection = std::make_unique<bank::SysexBuffer>();
   transfer::ResetReceiverState(*collection);

@@ -57,9 +57,10 @@ struct PaintCounter : QObject {
 
 }  // namespace
 
-// A followed message as the user sees it: MidiIn1Short turns a knob, then the event loop runs
-// until the window is painted again. Arg: knobs in the window. painted_per_message: widgets
-// painted on average per message.
+// Followed messages one event-loop turn apart, as a steady stream of them arrives: MidiIn1Short
+// turns a knob, then the event loop runs once. The window paints once a frame, what changed in it
+// together, so the time per message holds its share of the paints. Arg: knobs in the window.
+// painted_per_message: widgets painted on average per message.
 static void BM_FollowedMessageAndRepaint(benchmark::State& state) {
   TestWindows w;
   TForm1& f = *w.form;
@@ -82,7 +83,8 @@ static void BM_FollowedMessageAndRepaint(benchmark::State& state) {
 BENCHMARK(BM_FollowedMessageAndRepaint)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 // One followed message and the repaint it causes, timed alone: a frame has passed since the last
-// paint before each message, so its repaint is not held back. painted_per_message as above.
+// paint before each message, so the message is painted at once (widgets painted: the knob, its
+// value label, the display and the plate behind the first two). painted_per_message as above.
 static void BM_FollowedMessageRepaintedAlone(benchmark::State& state) {
   TestWindows w;
   TForm1& f = *w.form;

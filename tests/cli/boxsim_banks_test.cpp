@@ -10,6 +10,7 @@
 #include "bank/dump_codec.h"
 #include "support/midi_peers.h"
 #include "support/program_runner.h"
+#include "support/test_windows.h"
 
 namespace {
 
@@ -24,13 +25,9 @@ QString ReceivedBankName(BoxSim& box, int bank, const QString& out) {
   }
   QFile file(out);
   if (!file.open(QIODevice::ReadOnly)) return "no file";
-  const QByteArray bytes = file.readAll();
-  bank::BankImage image;
-  if (!bank::DecodeDump(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), image)
-           .accepted) {
-    return "no bank";
-  }
-  return QString::fromStdString(image.bankName());
+  bool accepted = false;
+  const bank::BankImage image = DecodedBank(file.readAll(), &accepted);
+  return accepted ? QString::fromStdString(image.bankName()) : QString("no bank");
 }
 
 }  // namespace
@@ -56,12 +53,9 @@ class BoxsimBanksTest : public QObject {
     QDir().mkpath(folder);
     bank::BankImage im = bank::DefaultBankImage();
     im.setBankName("From Folder");
-    auto dump = std::make_unique<bank::SysexBuffer>();
-    std::vector<std::string> log;
-    bank::EncodeDump(im, *dump, log);
     QFile file(folder + "/12 - From Folder.syx");
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(dump->data.data()), dump->byteCount);
+    file.write(DumpBytes(im));
     file.close();
 
     BoxSim box({"--bank-names", "--load-folder", folder});

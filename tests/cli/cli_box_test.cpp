@@ -74,12 +74,9 @@ class CliBoxTest : public QObject {
     const QString store = FreshTestFolder("cli-restore-store");
     bank::BankImage im = bank::DefaultBankImage();
     im.setBankName("Two");
-    auto buf = std::make_unique<bank::SysexBuffer>();
-    std::vector<std::string> log;
-    bank::EncodeDump(im, *buf, log);
     QFile file(folder + "/02 - Two.syx");
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
+    file.write(DumpBytes(im));
     file.close();
     {
       BoxSim box({"--store", store});
@@ -87,6 +84,7 @@ class CliBoxTest : public QObject {
       const ProgramRun r = RunProgram(KNOBRIG_CLI, {"restore", folder, "--port", box.Name(), "--yes", "--delay", "20"});
       QCOMPARE(r.exitCode, 0);
       QCOMPARE(r.outLines().first(), QString("bank 02 <- \"Two\" from '02 - Two.syx'"));
+      QVERIFY(r.outLines().contains("Restore: bank 02 sent; the box answered with 16 acknowledges and 0 errors"));
       QCOMPARE(r.outLines().last(), QString("Restore finished: 1 bank sent; the box acknowledged bank 2"));
       QTRY_COMPARE(ReadFileBytes(store + "/bank-02.syx"), ReadFileBytes(folder + "/02 - Two.syx"));
     }

@@ -15,30 +15,12 @@
 #include "bank/format.h"
 #include "support/disk_limits.h"
 #include "support/program_runner.h"
+#include "support/test_windows.h"
 
 namespace {
 
-QByteArray Encode(const bank::BankImage& image) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(image, *buf, log);
-  return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
-}
-
 ProgramRun Cli(const QStringList& args, const QByteArray& input = {}) { return RunProgram(KNOBRIG_CLI, args, input); }
 
-bank::BankImage Decoded(const QByteArray& bytes, bool* accepted = nullptr) {
-  bank::BankImage im;
-  const bool ok =
-      bank::DecodeDump(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), im).accepted;
-  if (accepted) *accepted = ok;
-  return im;
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The text without its first two lines, the release and the date.
 QByteArray WithoutHeader(const QByteArray& text) {
@@ -137,7 +119,7 @@ class CliFilesTest : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("lines");  // "%1" stands for the file's path
-    const QByteArray good = Encode(bank::DefaultBankImage());
+    const QByteArray good = DumpBytes(bank::DefaultBankImage());
     QByteArray badChecksum = good;
     badChecksum[265 * 7 + 263] = static_cast<char>(badChecksum[265 * 7 + 263] ^ 0x01);
     const int expected = static_cast<uint8_t>(good[265 * 7 + 263]);
@@ -173,7 +155,7 @@ class CliFilesTest : public QObject {
   }
 
   void checkSeveralFilesNamesEachLine() {
-    const QString good = write("good.syx", Encode(bank::DefaultBankImage()));
+    const QString good = write("good.syx", DumpBytes(bank::DefaultBankImage()));
     const QString empty = write("empty.syx", {});
     const QString missing = dir_.filePath("missing.syx");
     const ProgramRun r = Cli({"check", good, empty, missing});
@@ -189,10 +171,10 @@ class CliFilesTest : public QObject {
   }
 
   void exportIsTheWindowsExport() {
-    const QString syx = write("default.syx", Encode(bank::DefaultBankImage()));
+    const QString syx = write("default.syx", DumpBytes(bank::DefaultBankImage()));
     const ProgramRun r = Cli({"export", syx});
     QCOMPARE(r.exitCode, 0);
-    const QByteArray golden = ReadAll(KNOBRIG_TEST_DATA "/export/default-bank.ini");
+    const QByteArray golden = ReadFileBytes(KNOBRIG_TEST_DATA "/export/default-bank.ini");
     QVERIFY(!golden.isEmpty());
     QCOMPARE(WithoutHeader(r.out), WithoutHeader(golden));
     QVERIFY(r.out.startsWith("# Export from vKnobrig64E : Release : "));
@@ -200,7 +182,7 @@ class CliFilesTest : public QObject {
 
     const QString ini = dir_.filePath("default.ini");
     QCOMPARE(Cli({"export", syx, "-o", ini}).exitCode, 0);
-    QCOMPARE(WithoutHeader(ReadAll(ini)), WithoutHeader(golden));
+    QCOMPARE(WithoutHeader(ReadFileBytes(ini)), WithoutHeader(golden));
   }
 
   void importOfTheGoldenExportGivesTheDefaultBank() {
@@ -208,33 +190,33 @@ class CliFilesTest : public QObject {
     const ProgramRun r = Cli({"import", KNOBRIG_TEST_DATA "/export/default-bank.ini", "-o", out});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.isEmpty() && r.err.isEmpty());
-    const QByteArray dump = ReadAll(out);
+    const QByteArray dump = ReadFileBytes(out);
     QCOMPARE(dump.size(), 4240);
     // The default bank stores morph bank 0, which the editor shows, and so exports, as 1.
     bank::BankImage shown = bank::DefaultBankImage();
     shown.setNibblePair(bank::kMorphBankAt, 1);
     bool accepted = false;
-    QVERIFY(Decoded(dump, &accepted) == shown);
+    QVERIFY(DecodedBank(dump, &accepted) == shown);
     QVERIFY(accepted);
-    QCOMPARE(dump, Encode(shown));
+    QCOMPARE(dump, DumpBytes(shown));
   }
 
   void everyFieldRoundTrips() {
     const bank::BankImage changed = EveryFieldChanged();
-    const QString syx = write("changed.syx", Encode(changed));
+    const QString syx = write("changed.syx", DumpBytes(changed));
     const ProgramRun text = Cli({"export", syx});
     QCOMPARE(text.exitCode, 0);
     // Through standard input and output as well: export | import.
     const ProgramRun back = Cli({"import", "-"}, text.out);
     QCOMPARE(back.exitCode, 0);
     bool accepted = false;
-    QVERIFY(Decoded(back.out, &accepted) == changed);
+    QVERIFY(DecodedBank(back.out, &accepted) == changed);
     QVERIFY(accepted);
-    QVERIFY(Decoded(back.out) != bank::DefaultBankImage());
+    QVERIFY(DecodedBank(back.out) != bank::DefaultBankImage());
   }
 
   void malformedTextIsRejectedAndNothingWritten() {
-    QByteArray text = ReadAll(KNOBRIG_TEST_DATA "/export/default-bank.ini");
+    QByteArray text = ReadFileBytes(KNOBRIG_TEST_DATA "/export/default-bank.ini");
     text.replace("   17 = FF 08 41 @OnOff", "   17 = FF 08 41 @Sometimes");
     const QString ini = write("broken.ini", text);
     const QString out = write("existing.syx", "old bytes");
@@ -243,12 +225,12 @@ class CliFilesTest : public QObject {
     QCOMPARE(r.errLines(), (QStringList{ini + ":196: unknown button mode '@Sometimes' (expected @OnOff, @OnOnly, @Toggle) "
                                               "(column 18)",
                                         "knobrig64e: '" + ini + "' rejected; nothing written"}));
-    QCOMPARE(ReadAll(out), QByteArray("old bytes"));
+    QCOMPARE(ReadFileBytes(out), QByteArray("old bytes"));
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter("existing").size(), 1);  // no temporary left
   }
 
   void writeFailureIsReported() {
-    const QString syx = write("default.syx", Encode(bank::DefaultBankImage()));
+    const QString syx = write("default.syx", DumpBytes(bank::DefaultBankImage()));
     const QString out = dir_.filePath("no/such/folder/out.ini");
     const ProgramRun r = Cli({"export", syx, "-o", out});
     QCOMPARE(r.exitCode, 1);
@@ -271,7 +253,7 @@ class CliFilesTest : public QObject {
     QFETCH(QString, command);
     QFETCH(QString, where);
     QFETCH(QString, reason);
-    const QString input = command == "export" ? write("in.syx", Encode(bank::DefaultBankImage()))
+    const QString input = command == "export" ? write("in.syx", DumpBytes(bank::DefaultBankImage()))
                                               : QString(KNOBRIG_TEST_DATA "/export/default-bank.ini");
     QTemporaryDir dir;
     const QString folder = dir.filePath("out");
@@ -302,7 +284,7 @@ class CliFilesTest : public QObject {
     if (where == "device" && PutBackDevFullIfReplaced()) QFAIL("/dev/full was replaced by a file");
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.errLines(), QStringList{"knobrig64e: cannot write '" + out + "': " + reason});
-    QCOMPARE(ReadAll(existing), QByteArray("old bank"));
+    QCOMPARE(ReadFileBytes(existing), QByteArray("old bank"));
     QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
     found.sort();
     QCOMPARE(found, entries);
@@ -310,7 +292,7 @@ class CliFilesTest : public QObject {
 
   // A pipe, also behind a link, is written through, not replaced by a file.
   void pipeIsWrittenInPlace() {
-    const QString syx = write("pipe-in.syx", Encode(bank::DefaultBankImage()));
+    const QString syx = write("pipe-in.syx", DumpBytes(bank::DefaultBankImage()));
     const QString pipe = dir_.filePath("pipe");
     const QString link = dir_.filePath("to-pipe.ini");
     QCOMPARE(mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
@@ -323,7 +305,7 @@ class CliFilesTest : public QObject {
     const ssize_t n = read(reader, text.data(), text.size());
     close(reader);
     QVERIFY(n > 0);
-    QCOMPARE(WithoutHeader(text.left(n)), WithoutHeader(ReadAll(KNOBRIG_TEST_DATA "/export/default-bank.ini")));
+    QCOMPARE(WithoutHeader(text.left(n)), WithoutHeader(ReadFileBytes(KNOBRIG_TEST_DATA "/export/default-bank.ini")));
     struct stat st {};
     QVERIFY(lstat(pipe.toLocal8Bit().constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     QVERIFY(QFileInfo(link).isSymLink());
@@ -334,8 +316,8 @@ class CliFilesTest : public QObject {
     changed.encoder(20, bank::kEncMax) = 0x40;
     changed.setBankName("Live Set");
     changed.button(0, bank::kButtMode) = 2;
-    const QString a = write("a.syx", Encode(bank::DefaultBankImage()));
-    const QString b = write("b.syx", Encode(changed));
+    const QString a = write("a.syx", DumpBytes(bank::DefaultBankImage()));
+    const QString b = write("b.syx", DumpBytes(changed));
     const ProgramRun r = Cli({"diff", a, b});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.outLines(), (QStringList{"Bank name: \"Sample Bank\" -> \"Live Set\"", "Encoder 2.5 Max: 7F -> 40",
@@ -344,7 +326,7 @@ class CliFilesTest : public QObject {
     // A text export against the dump it came from: equal, once the dump is as the editor shows it.
     bank::BankImage shown = changed;
     shown.setNibblePair(bank::kMorphBankAt, 1);
-    const QString shownSyx = write("shown.syx", Encode(shown));
+    const QString shownSyx = write("shown.syx", DumpBytes(shown));
     const ProgramRun text = Cli({"export", b, "-o", dir_.filePath("b.ini")});
     QCOMPARE(text.exitCode, 0);
     const ProgramRun same = Cli({"diff", shownSyx, dir_.filePath("b.ini")});
@@ -356,15 +338,15 @@ class CliFilesTest : public QObject {
     bank::BankImage changed = bank::DefaultBankImage();
     changed.setBankName("\x1b]0;pwned\x07Red");
     changed.setLabelText(0, "\x1b[2JCut");
-    const QString a = write("a.syx", Encode(bank::DefaultBankImage()));
-    const QString b = write("esc.syx", Encode(changed));
+    const QString a = write("a.syx", DumpBytes(bank::DefaultBankImage()));
+    const QString b = write("esc.syx", DumpBytes(changed));
     const ProgramRun r = Cli({"diff", a, b});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(!r.out.contains('\x1b') && !r.out.contains('\x07'), r.out.constData());
     QVERIFY(r.outLines().contains("Bank name: \"Sample Bank\" -> \"\\x1B]0;pwned\\x07Red\""));
     QVERIFY(r.out.contains("\\x1B[2JCut"));
     // A file name is shown the same way.
-    const QString odd = write("odd\x1b[1m.syx", Encode(changed));
+    const QString odd = write("odd\x1b[1m.syx", DumpBytes(changed));
     const ProgramRun check = Cli({"check", odd});
     QCOMPARE(check.outLines().last(), "'" + dir_.filePath("odd\\x1B[1m.syx") + "' loaded (Knobrig64E format)");
   }
@@ -383,7 +365,7 @@ class CliFilesTest : public QObject {
     QFETCH(int, size);
     QFETCH(bool, note);
     // The bank, then bytes outside any message up to the size.
-    QByteArray bytes = Encode(bank::DefaultBankImage());
+    QByteArray bytes = DumpBytes(bank::DefaultBankImage());
     bytes += QByteArray(size - bytes.size(), '\x01');
     const QString path = write("long.syx", bytes);
     QStringList args{command, path};
@@ -394,8 +376,8 @@ class CliFilesTest : public QObject {
   }
 
   void diffOfARejectedBankFails() {
-    const QString a = write("a.syx", Encode(bank::DefaultBankImage()));
-    const QString bad = write("bad.syx", Encode(bank::DefaultBankImage()).left(100));
+    const QString a = write("a.syx", DumpBytes(bank::DefaultBankImage()));
+    const QString bad = write("bad.syx", DumpBytes(bank::DefaultBankImage()).left(100));
     const ProgramRun r = Cli({"diff", a, bad});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.out.isEmpty());

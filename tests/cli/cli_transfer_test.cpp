@@ -11,19 +11,14 @@
 #include "bank/dump_codec.h"
 #include "support/midi_peers.h"
 #include "support/program_runner.h"
+#include "support/test_windows.h"
 
 namespace {
 
-QByteArray Encode(const bank::BankImage& image) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(image, *buf, log);
-  return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
-}
-
 bool Decodes(const QByteArray& bytes, bank::BankImage& image) {
-  return bank::DecodeDump(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), image)
-      .accepted;
+  bool accepted = false;
+  image = DecodedBank(bytes, &accepted);
+  return accepted;
 }
 
 bank::BankImage ChangedBank() {
@@ -50,7 +45,7 @@ class CliTransferTest : public QObject {
   QTemporaryDir dir_;
   QString WriteDefaultBank() {
     QFile file(dir_.filePath("default.syx"));
-    if (file.open(QIODevice::WriteOnly)) file.write(Encode(bank::DefaultBankImage()));
+    if (file.open(QIODevice::WriteOnly)) file.write(DumpBytes(bank::DefaultBankImage()));
     return file.fileName();
   }
 
@@ -77,7 +72,7 @@ class CliTransferTest : public QObject {
     QVERIFY(box.Started());
     QFile file(dir_.filePath("changed.syx"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Encode(ChangedBank()));
+    file.write(DumpBytes(ChangedBank()));
     file.close();
 
     const ProgramRun r = RunProgram(KNOBRIG_CLI, {"send", file.fileName(), "--port", box.Name(), "--device-id", "5",
@@ -106,7 +101,7 @@ class CliTransferTest : public QObject {
     const QString loaded = dir_.filePath("loaded.syx");
     QFile file(loaded);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Encode(ChangedBank()));
+    file.write(DumpBytes(ChangedBank()));
     file.close();
     BoxSim box({"--device-id", "2", "--load", "4:" + loaded});
     QVERIFY(box.Started());

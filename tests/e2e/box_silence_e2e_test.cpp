@@ -10,16 +10,14 @@
 #include "platform/spin_edit.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
+#include "support/window_on_box.h"
 
 class BoxSilenceE2eTest : public QObject {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
-    if (!JackReachable()) {
-      if (qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER")) QFAIL("the JACK server named by JACK_DEFAULT_SERVER is not running");
-      QSKIP("no JACK server");
-    }
+    REQUIRE_JACK_SERVER();
   }
 
   void uploadEndsWithTheBoxsReplies_data() {
@@ -34,11 +32,10 @@ class BoxSilenceE2eTest : public QObject {
   void uploadEndsWithTheBoxsReplies() {
     QFETCH(QStringList, boxArgs);
     QFETCH(QString, summary);
-    BoxSim box(boxArgs);
-    QVERIFY(box.Started());
-    TestWindows w(SystemMidiPorts());
-    TForm1& f = *w.form;
-    QVERIFY(ConnectWindowToBox(f, box));
+    WindowOnBox rig(boxArgs);
+    QVERIFY2(rig.Ready(), qPrintable(rig.problem));
+    BoxSim& box = rig.box;
+    TForm1& f = rig.form;
     f.SysexSendSpeed->setValue(10);
     f.ListBoxClick();
     QTest::mouseClick(f.SlowSendToKnobrig, Qt::LeftButton);
@@ -50,11 +47,10 @@ class BoxSilenceE2eTest : public QObject {
 
   // The simulator dies after block 3: the next message finds its port gone.
   void boxKilledMidUpload() {
-    BoxSim box({});
-    QVERIFY(box.Started());
-    TestWindows w(SystemMidiPorts());
-    TForm1& f = *w.form;
-    QVERIFY(ConnectWindowToBox(f, box));
+    WindowOnBox rig;
+    QVERIFY2(rig.Ready(), qPrintable(rig.problem));
+    BoxSim& box = rig.box;
+    TForm1& f = rig.form;
     f.SysexSendSpeed->setValue(100);
     f.ListBoxClick();
     QTest::mouseClick(f.SlowSendToKnobrig, Qt::LeftButton);
@@ -74,11 +70,10 @@ class BoxSilenceE2eTest : public QObject {
 
   // "Cancel" over real ports: the box sees no block after the cancel.
   void cancelledUploadSendsNoMore() {
-    BoxSim box({});
-    QVERIFY(box.Started());
-    TestWindows w(SystemMidiPorts());
-    TForm1& f = *w.form;
-    QVERIFY(ConnectWindowToBox(f, box));
+    WindowOnBox rig;
+    QVERIFY2(rig.Ready(), qPrintable(rig.problem));
+    BoxSim& box = rig.box;
+    TForm1& f = rig.form;
     f.SysexSendSpeed->setValue(100);
     f.show();
     QTest::mouseClick(f.SlowSendToKnobrig, Qt::LeftButton);

@@ -17,6 +17,7 @@
 #include "platform/spin_edit.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
+#include "support/window_on_box.h"
 
 namespace {
 
@@ -62,10 +63,7 @@ class IncomingMidiE2eTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!JackReachable()) {
-      if (qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER")) QFAIL("the JACK server named by JACK_DEFAULT_SERVER is not running");
-      QSKIP("no JACK server");
-    }
+    REQUIRE_JACK_SERVER();
   }
 
   void learnAndFollowOverJack() {

@@ -22,6 +22,8 @@
 #include "platform/spin_edit.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
+#include "support/window_on_box.h"
+#include "support/encoded_bank.h"
 
 namespace {
 
@@ -29,12 +31,9 @@ constexpr int kShorts = 10000;
 constexpr int kInFlight = 64;
 
 std::vector<uint8_t> Dump(uint8_t marker) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
   bank::BankImage im = bank::DefaultBankImage();
   im.bytes[0x100] = marker;
-  bank::EncodeDump(im, *buf, log);
-  return std::vector<uint8_t>(buf->data.begin(), buf->data.begin() + buf->byteCount);
+  return EncodedDump(im);
 }
 
 // Message number i as a unique note-on.
@@ -66,10 +65,7 @@ class MidiInputStressE2eTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!JackReachable()) {
-      if (qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER")) QFAIL("the JACK server named by JACK_DEFAULT_SERVER is not running");
-      QSKIP("no JACK server");
-    }
+    REQUIRE_JACK_SERVER();
   }
 
   void floodArrivesWholeAndInOrder() {

@@ -14,6 +14,7 @@
 #include "support/midi_peers.h"
 #include "support/settings_store.h"
 #include "support/test_windows.h"
+#include "support/window_on_box.h"
 
 namespace {
 
@@ -61,10 +62,7 @@ class PortChoiceE2eTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!JackReachable()) {
-      if (qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER")) QFAIL("the JACK server named by JACK_DEFAULT_SERVER is not running");
-      QSKIP("no JACK server");
-    }
+    REQUIRE_JACK_SERVER();
   }
 
   void theSamePortByNameAfterARestartInAnotherOrder() {

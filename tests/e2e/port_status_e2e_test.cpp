@@ -9,6 +9,7 @@
 #include "support/midi_peers.h"
 #include "support/settings_store.h"
 #include "support/test_windows.h"
+#include "support/window_on_box.h"
 
 class PortStatusE2eTest : public QObject {
   Q_OBJECT
@@ -40,10 +41,7 @@ class PortStatusE2eTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!JackReachable()) {
-      if (qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER")) QFAIL("the JACK server named by JACK_DEFAULT_SERVER is not running");
-      QSKIP("no JACK server");
-    }
+    REQUIRE_JACK_SERVER();
   }
 
   void eachRowOfTheStatus() {

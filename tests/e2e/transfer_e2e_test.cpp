@@ -15,6 +15,7 @@
 #include "platform/spin_edit.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
+#include "support/window_on_box.h"
 
 namespace {
 
@@ -26,18 +27,11 @@ bank::BankImage BoxBank() {
   return im;
 }
 
-QByteArray Encoded(const bank::BankImage& image) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(image, *buf, log);
-  return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
-}
-
 QString WriteBankFile(const QString& folder, const bank::BankImage& image) {
   const QString path = folder + "/box-bank.syx";
   QFile f(path);
   f.open(QIODevice::WriteOnly);
-  f.write(Encoded(image));
+  f.write(DumpBytes(image));
   return path;
 }
 
@@ -63,19 +57,15 @@ class TransferE2eTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!JackReachable()) {
-      if (qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER")) QFAIL("the JACK server named by JACK_DEFAULT_SERVER is not running");
-      QSKIP("no JACK server");
-    }
+    REQUIRE_JACK_SERVER();
   }
 
   void uploadArrivesWholeAndIsStored() {
     const QString folder = FreshTestFolder("upload");
-    BoxSim box({"--device-id", "5", "--store", folder});
-    QVERIFY(box.Started());
-    TestWindows w(SystemMidiPorts());
-    TForm1& f = *w.form;
-    QVERIFY(ConnectWindowToBox(f, box));
+    WindowOnBox rig({"--device-id", "5", "--store", folder});
+    QVERIFY2(rig.Ready(), qPrintable(rig.problem));
+    BoxSim& box = rig.box;
+    TForm1& f = rig.form;
     QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
     f.DeviceID->setValue(5);
     f.PatternNumber->setValue(10);
@@ -106,7 +96,7 @@ class TransferE2eTest : public QObject {
 
     QFile stored(folder + "/bank-10.syx");
     QVERIFY(stored.open(QIODevice::ReadOnly));
-    QCOMPARE(stored.readAll(), Encoded(BankImage));
+    QCOMPARE(stored.readAll(), DumpBytes(BankImage));
 
     const QStringList log = LogLines(f);
     QCOMPARE(log[0], QString("Requested Knobrig64E Bank Change to #10 from Device ID 05"));
@@ -125,11 +115,10 @@ class TransferE2eTest : public QObject {
 
   void dumpRequestIsTakenOver() {
     const QString folder = FreshTestFolder("request");
-    BoxSim box({"--device-id", "3", "--load", "10:" + WriteBankFile(folder, BoxBank())});
-    QVERIFY(box.Started());
-    TestWindows w(SystemMidiPorts());
-    TForm1& f = *w.form;
-    QVERIFY(ConnectWindowToBox(f, box));
+    WindowOnBox rig({"--device-id", "3", "--load", "10:" + WriteBankFile(folder, BoxBank())});
+    QVERIFY2(rig.Ready(), qPrintable(rig.problem));
+    BoxSim& box = rig.box;
+    TForm1& f = rig.form;
     f.DeviceID->setValue(3);
     f.PatternNumber->setValue(10);
     f.ListBoxClick();
@@ -192,11 +181,10 @@ class TransferE2eTest : public QObject {
     QFETCH(QStringList, fault);
     QFETCH(QStringList, expected);
     const QString folder = FreshTestFolder("fault");
-    BoxSim box(QStringList{"--load", "1:" + WriteBankFile(folder, BoxBank())} + fault);
-    QVERIFY(box.Started());
-    TestWindows w(SystemMidiPorts());
-    TForm1& f = *w.form;
-    QVERIFY(ConnectWindowToBox(f, box));
+    WindowOnBox rig(QStringList{"--load", "1:" + WriteBankFile(folder, BoxBank())} + fault);
+    QVERIFY2(rig.Ready(), qPrintable(rig.problem));
+    BoxSim& box = rig.box;
+    TForm1& f = rig.form;
     const auto before = BankImage.bytes;
     const QByteArray sendBefore(reinterpret_cast<const char*>(SendBuffer.data.data()), SendBuffer.byteCount);
     f.ListBoxClick();
@@ -222,11 +210,10 @@ class TransferE2eTest : public QObject {
 
   void slowPaceIsTakenOver() {
     const QString folder = FreshTestFolder("pace");
-    BoxSim box({"--pace", "40", "--load", "1:" + WriteBankFile(folder, BoxBank())});
-    QVERIFY(box.Started());
-    TestWindows w(SystemMidiPorts());
-    TForm1& f = *w.form;
-    QVERIFY(ConnectWindowToBox(f, box));
+    WindowOnBox rig({"--pace", "40", "--load", "1:" + WriteBankFile(folder, BoxBank())});
+    QVERIFY2(rig.Ready(), qPrintable(rig.problem));
+    BoxSim& box = rig.box;
+    TForm1& f = rig.form;
     f.ListBoxClick();
     QTest::mouseClick(f.RequestSysexDump, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(LogLines(f).contains("Copied SysEx Dump to Configuration Structure"), 10000);

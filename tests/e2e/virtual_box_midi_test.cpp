@@ -11,6 +11,7 @@
 #include "platform/pad_button.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
+#include "support/window_on_box.h"
 
 namespace {
 
@@ -103,11 +104,10 @@ class VirtualBoxMidiTest : public QObject {
   // answers none of it), so the user can watch them arrive.
   void simulatorPrintsTheKnobAndButton() {
     if (!JackReachable()) QSKIP("no JACK server is running");
-    BoxSim box({});
-    QVERIFY(box.Started());
-    TestWindows w(SystemMidiPorts());
-    TForm1& f = *w.form;
-    QVERIFY(ConnectWindowToBox(f, box));
+    WindowOnBox rig;
+    QVERIFY2(rig.Ready(), qPrintable(rig.problem));
+    BoxSim& box = rig.box;
+    TForm1& f = rig.form;
     f.ShowZezozErivClick();
     f.Knobs[3]->SetPosition(64);
     QTest::mousePress(f.VirtualButtons[0], Qt::LeftButton, {}, QPoint(5, 5));

@@ -13,27 +13,23 @@
 #include "bank/dump_codec.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
+#include "support/window_on_box.h"
 
 class WholeBoxE2eTest : public QObject {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
-    if (!JackReachable()) {
-      if (qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER")) QFAIL("the JACK server named by JACK_DEFAULT_SERVER is not running");
-      QSKIP("no JACK server");
-    }
+    REQUIRE_JACK_SERVER();
   }
 
   void backupOfOneBoxRestoredIntoAnotherIsTheSameBox() {
     const QString backupFolder = FreshTestFolder("whole-box-backup");
     const QString storeFolder = FreshTestFolder("whole-box-store");
     {
-      BoxSim source({"--bank-names=Set"});
-      QVERIFY(source.Started());
-      TestWindows w(SystemMidiPorts());
-      TForm1& f = *w.form;
-      QVERIFY(ConnectWindowToBox(f, source));
+      WindowOnBox source({"--bank-names=Set"});
+      QVERIFY2(source.Ready(), qPrintable(source.problem));
+      TForm1& f = source.form;
       const bank::BankImage shown = BankImage;
 
       // The window thread's longest pause while the backup runs, seen by a 5 ms timer.

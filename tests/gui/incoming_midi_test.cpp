@@ -7,12 +7,15 @@
 #include <QtTest>
 #include <array>
 
+#include <QBackingStore>
+
 #include "app/module_state.h"
 #include "platform/knob.h"
 #include "platform/midi_ports.h"
 #include "platform/spin_edit.h"
 #include "support/editor_driver.h"
 #include "support/test_windows.h"
+#include "virtualbox/Unit2.h"
 
 namespace {
 
@@ -209,6 +212,27 @@ class IncomingMidiTest : public QObject {
     QStringList lcd;
     for (const std::string& line : p.f.LcdText) lcd << QString::fromLatin1(line);
     QCOMPARE(lcd, QStringList({"Encoder Moved   ", "CC #  5         ", "Knob Nr : 1. 6  ", "Value   :   64  "}));
+  }
+
+  // Messages that come faster than frames are painted together; what ends on screen is the
+  // window as it stands after the last one, knobs, value labels and LCD alike.
+  void aBurstOfFollowedMessagesEndsOnScreenAsTheLastLeftIt() {
+    Program p;
+    p.OpenBox();
+    p.f.vMotPots->setChecked(true);
+    QVERIFY(QTest::qWaitForWindowExposed(ZezozEriv));
+    auto onScreen = [] {
+      const QPaintDevice* device = ZezozEriv->backingStore()->paintDevice();
+      if (!device || device->devType() != QInternal::Image) return QImage();
+      const QImage& stored = *static_cast<const QImage*>(device);
+      return stored.copy(ZezozEriv->rect()).convertToFormat(QImage::Format_RGB32);
+    };
+    auto rendered = [] { return ZezozEriv->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    if (onScreen().isNull()) QSKIP("the platform keeps no readable picture of the window");
+    for (int i = 0; i < 300; ++i) p.f.MidiIn1Short(0xB0, i % 16, (7 * i) % 128);
+    QTRY_VERIFY(onScreen() == rendered());
+    QCOMPARE(p.f.Knobs[299 % 16]->Position(), (7 * 299) % 128);
+    QCOMPARE(p.f.Knobs[299 % 16]->PositionLabel()->text(), QString::number((7 * 299) % 128) + ' ');
   }
 
   void pageKeys_data() {

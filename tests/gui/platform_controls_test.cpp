@@ -41,6 +41,43 @@ class PlatformControlsTest : public QObject {
     QCOMPARE(child->paints, before + 2);
   }
 
+  // Input that never lets the event loop run: every change asks for a paint when a frame is due,
+  // so no gap between two paints is longer than a frame, and the last change is the one shown.
+  void framePacerPaintsDueFramesWhileInputKeepsComing() {
+    struct Counted : QWidget {
+      int value = 0, shown = -1;
+      QList<qint64> paintedAt;
+      const qint64* now = nullptr;
+      void paintEvent(QPaintEvent*) override {
+        shown = value;
+        paintedAt << *now;
+      }
+    };
+    qint64 now = 0;
+    QWidget window;
+    window.resize(100, 100);
+    auto* child = new Counted;
+    child->now = &now;
+    child->setParent(&window);
+    child->setGeometry(10, 10, 20, 20);
+    FramePacer pacer(&window, [&now] { return now; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!child->paintedAt.isEmpty());
+    const int frame = pacer.FrameMilliseconds();
+    child->paintedAt.clear();
+    for (int i = 1; i <= 40 * frame; ++i) {  // a change every 0.25 ms for ten frames
+      if (i % 4 == 0) ++now;
+      child->value = i;
+      child->update();
+      pacer.PaintIfDue();
+    }
+    QVERIFY(child->paintedAt.size() >= 10 && child->paintedAt.size() <= 11);
+    for (int k = 1; k < child->paintedAt.size(); ++k) QCOMPARE(child->paintedAt[k] - child->paintedAt[k - 1], frame);
+    now += frame;
+    QTRY_COMPARE(child->shown, 40 * frame);
+  }
+
   void knobKeepsPositionInRangeAndReportsEverySet() {
     TKnob k;
     QCOMPARE(k.Min(), 0);

@@ -231,12 +231,10 @@ class PortSelectionTest : public QObject {
     TestWindows w({kIns, kOuts});
     TForm1& f = *w.form;
     Choose(f, 1, 1);
-    auto dump = std::make_unique<bank::SysexBuffer>();
-    std::vector<std::string> log;
     bank::BankImage image = bank::DefaultBankImage();
     image.bytes[0x040] = 0x2A;
-    bank::EncodeDump(image, *dump, log);
-    QByteArray all(reinterpret_cast<const char*>(dump->data.data()), dump->byteCount);
+    const QByteArray dump = DumpBytes(image);
+    QByteArray all = dump;
     // The 16 blocks as one message, as a MIDI system that joins SysEx may hand them over.
     all.replace(QByteArray("\xF7\xF0", 2), QByteArray("\x00\x00", 2));
     QSignalSpy pieces(f.MidiIn1, &TMidiIn::OnSysEx);
@@ -249,7 +247,7 @@ class PortSelectionTest : public QObject {
     f.ResetReceiverBuffer();
     f.ListBoxClick();
     for (int k = 0; k < 16; ++k)
-      w.in().Receive(QByteArray(reinterpret_cast<const char*>(dump->data.data()) + 265 * k, 265));
+      w.in().Receive(dump.mid(265 * k, 265));
     QCOMPARE(LogLines(f).last(), QString("Copied SysEx Dump to Configuration Structure"));
     QCOMPARE(BankImage.bytes[0x040], uint8_t(0x2A));
     // Short messages go their own way.

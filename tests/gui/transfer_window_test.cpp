@@ -22,12 +22,9 @@
 namespace {
 
 QByteArray DefaultDump(int checksumFaultBlock = -1) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
   bank::BankImage im = bank::DefaultBankImage();
   im.bytes[0x040] = 0x21;
-  bank::EncodeDump(im, *buf, log);
-  QByteArray d(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
+  QByteArray d = DumpBytes(im);
   if (checksumFaultBlock >= 0) d[265 * checksumFaultBlock + 263] = char((d[265 * checksumFaultBlock + 263] + 1) & 0x7F);
   return d;
 }

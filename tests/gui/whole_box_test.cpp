@@ -226,8 +226,13 @@ class WholeBoxTest : public QObject {
       if ((m[5] & 0x0F) == 0x8) changes.push_back(m[6] + 1);
     QCOMPARE(changes, (std::vector<int>{2, 5, 9}));
     const QStringList log = LogLines(f);
-    QVERIFY(log.contains("Restore: bank 02 sent; the box answered with 17 acknowledges and 0 errors"));
-    QVERIFY(log.contains("Restore: bank 05 sent; the box answered with 1 acknowledge and 16 errors"));
+    // Each bank's line counts what the upload's summary above it counts: the replies to the blocks.
+    const int two = log.indexOf("Restore: bank 02 sent; the box answered with 16 acknowledges and 0 errors");
+    QVERIFY(two > 0);
+    QCOMPARE(log[two - 1], QString("Upload of 16 blocks: 16 acknowledge replies and 0 error replies from the box"));
+    const int five = log.indexOf("Restore: bank 05 sent; the box answered with 0 acknowledges and 16 errors");
+    QVERIFY(five > 0);
+    QCOMPARE(log[five - 1], QString("Upload of 16 blocks: 0 acknowledge replies and 16 error replies from the box"));
     QCOMPARE(log.last(), QString("Restore finished: 3 banks sent; the box acknowledged banks 2, 9; error replies for 5"));
   }
 };

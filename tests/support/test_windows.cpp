@@ -9,6 +9,7 @@
 #include "bank/dump_codec.h"
 #include "bank/sysex_buffer.h"
 #include "platform/message_log_view.h"
+#include "encoded_bank.h"
 
 TestWindows::TestWindows() : TestWindows(FakeMidiSystem{}) {}
 
@@ -53,14 +54,14 @@ bool ShowActive(QWidget& window) {
 }
 
 QByteArray DumpBytes(const bank::BankImage& image) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(image, *buf, log);
-  return QByteArray(reinterpret_cast<const char*>(buf->data.data()), buf->byteCount);
+  const std::vector<uint8_t> dump = EncodedDump(image);
+  return QByteArray(reinterpret_cast<const char*>(dump.data()), static_cast<qsizetype>(dump.size()));
 }
 
-bank::BankImage DecodedBank(const QByteArray& dump) {
+bank::BankImage DecodedBank(const QByteArray& dump, bool* accepted) {
   bank::BankImage image;
-  bank::DecodeDump(reinterpret_cast<const uint8_t*>(dump.constData()), static_cast<size_t>(dump.size()), image);
+  const bool ok =
+      bank::DecodeDump(reinterpret_cast<const uint8_t*>(dump.constData()), static_cast<size_t>(dump.size()), image).accepted;
+  if (accepted) *accepted = ok;
   return image;
 }

@@ -26,8 +26,8 @@ QByteArray ReadFileBytes(const QString& path);
 // The dump the editor sends and stores for `image`: 16 blocks.
 QByteArray DumpBytes(const bank::BankImage& image);
 
-// The bank a dump holds, as the editor decodes it (whether or not it is accepted).
-bank::BankImage DecodedBank(const QByteArray& dump);
+// The bank a dump holds, as the editor decodes it (whether or not it is accepted: `accepted` says).
+bank::BankImage DecodedBank(const QByteArray& dump, bool* accepted = nullptr);
 
 // The log's lines, oldest first.
 QStringList LogLines(TForm1& form);

@@ -13,6 +13,7 @@
 #include "library/box_restore.h"
 #include "library/box_run.h"
 #include "box_core.h"
+#include "support/encoded_bank.h"
 
 namespace {
 
@@ -21,10 +22,8 @@ namespace fs = std::filesystem;
 std::string Dump(const std::string& name) {
   bank::BankImage im = bank::DefaultBankImage();
   im.setBankName(name);
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(im, *buf, log);
-  return std::string(reinterpret_cast<const char*>(buf->data.data()), static_cast<size_t>(buf->byteCount));
+  const std::vector<uint8_t> dump = EncodedDump(im);
+  return std::string(dump.begin(), dump.end());
 }
 
 void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -86,6 +85,61 @@ TEST(BoxSimFaultBank, SpoilsOnlyThatBanksDumps) {
   EXPECT_TRUE(dumpOf(3));
   EXPECT_FALSE(dumpOf(4));
   EXPECT_TRUE(dumpOf(5));
+}
+
+// A restored bank counts the box's replies to its 16 blocks, as the upload's own summary line
+// does; the acknowledge of the bank change is not one of them, an error reply to it fails the bank.
+TEST(BoxRestore, CountsTheRepliesToTheBlocksAsTheUploadSummaryDoes) {
+  struct Case {
+    bool refuseBankChange;
+    int refusedBlocks;  // the first ones
+    std::string line;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {false, 0, "Restore: bank 02 sent; the box answered with 16 acknowledges and 0 errors",
+       "Restore finished: 1 bank sent; the box acknowledged bank 2"},
+      {false, 16, "Restore: bank 02 sent; the box answered with 0 acknowledges and 16 errors",
+       "Restore finished: 1 bank sent; the box acknowledged none; error replies for 2"},
+      {false, 1, "Restore: bank 02 sent; the box answered with 15 acknowledges and 1 error",
+       "Restore finished: 1 bank sent; the box acknowledged none; error replies for 2"},
+      {true, 0,
+       "Restore: bank 02 sent; the box answered with 16 acknowledges and 0 errors; it answered the bank change with "
+       "an error",
+       "Restore finished: 1 bank sent; the box acknowledged none; error replies for 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    library::RestorePlan plan;
+    plan.items.push_back({2, "02 - Two.syx", "02 - Two.syx", "Two", bank::DefaultBankImage()});
+    library::BoxRestore restore(std::move(plan));
+    using Kind = transfer::BoxReply::Kind;
+    std::vector<std::string> lines;
+    std::vector<std::string> logged;  // what the window logs besides: the job's own lines
+    transfer::TimePoint now{};
+    int blocks = 0;
+    while (restore.Running()) {
+      const library::BoxRunOutput out = restore.Poll(now, {0, 10});
+      for (const transfer::Outgoing& m : out.messages) {
+        logged.push_back(m.log);
+        if (m.bytes.size() < 7) continue;
+        const int command = m.bytes[5] & 0x0F;
+        if (command == 0x8) restore.Noted({c.refuseBankChange ? Kind::Error : Kind::Acknowledge, 0, 0x8, m.bytes[6]});
+        if (command == 0x4) restore.Noted({blocks++ < c.refusedBlocks ? Kind::Error : Kind::Acknowledge, 0, 0x4, m.bytes[6]});
+      }
+      lines.insert(lines.end(), out.lines.begin(), out.lines.end());
+      ASSERT_TRUE(out.finished || out.next);
+      if (out.next) now = std::max(now, *out.next);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], c.line);
+    EXPECT_EQ(lines[1], c.summary);
+    // The window logs the upload's summary line too: both say the same.
+    const std::string ack = std::to_string(16 - c.refusedBlocks) + " acknowledge";
+    EXPECT_NE(std::find_if(logged.begin(), logged.end(),
+                           [&](const std::string& l) { return l.rfind("Upload of 16 blocks: " + ack, 0) == 0; }),
+              logged.end());
+  }
 }
 
 }  // namespace

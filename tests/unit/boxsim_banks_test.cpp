@@ -8,6 +8,7 @@
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
 #include "bank_setup.h"
+#include "support/encoded_bank.h"
 
 namespace fs = std::filesystem;
 
@@ -16,10 +17,8 @@ namespace {
 void WriteBank(const fs::path& path, const std::string& name) {
   bank::BankImage im = bank::DefaultBankImage();
   im.setBankName(name);
-  auto dump = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(im, *dump, log);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(dump->data.data()), dump->byteCount);
+  const std::vector<uint8_t> dump = EncodedDump(im);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(dump.data()), static_cast<std::streamsize>(dump.size()));
 }
 
 struct Folder {

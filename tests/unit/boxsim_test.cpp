@@ -8,16 +8,14 @@
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
 #include "box_core.h"
+#include "support/encoded_bank.h"
 
 using boxsim::Bytes;
 
 namespace {
 
 Bytes Upload(const bank::BankImage& image, int deviceId) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(image, *buf, log);
-  Bytes d(buf->data.begin(), buf->data.begin() + buf->byteCount);
+  Bytes d = EncodedDump(image);
   for (int k = 0; k < 16; ++k) d[265 * k + 5] = static_cast<uint8_t>(0x04 | deviceId << 4);
   return d;
 }

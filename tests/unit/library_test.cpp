@@ -14,6 +14,7 @@
 #include "library/diff_target.h"
 #include "library/library_entry.h"
 #include "library/recent_files.h"
+#include "support/encoded_bank.h"
 
 namespace fs = std::filesystem;
 using library::DiffTarget;
@@ -77,10 +78,8 @@ class LibraryFolder : public ::testing::Test {
   std::string Dump(const std::string& bankName) {
     bank::BankImage im = bank::DefaultBankImage();
     im.setBankName(bankName);
-    auto dump = std::make_unique<bank::SysexBuffer>();
-    std::vector<std::string> log;
-    bank::EncodeDump(im, *dump, log);
-    return std::string(reinterpret_cast<const char*>(dump->data.data()), static_cast<size_t>(dump->byteCount));
+    const std::vector<uint8_t> dump = EncodedDump(im);
+    return std::string(dump.begin(), dump.end());
   }
 
   fs::path dir_;

@@ -9,16 +9,14 @@
 #include "bank/dump_codec.h"
 #include "bank/format.h"
 #include "transfer/receiver.h"
+#include "support/encoded_bank.h"
 
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
 Bytes DefaultDump(int commandByte = 0x04) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(bank::DefaultBankImage(), *buf, log);
-  Bytes d(buf->data.begin(), buf->data.begin() + buf->byteCount);
+  Bytes d = EncodedDump(bank::DefaultBankImage());
   for (int k = 0; k < 16; ++k) d[265 * k + 5] = static_cast<uint8_t>(commandByte);
   return d;
 }

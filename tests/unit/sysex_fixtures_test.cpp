@@ -7,6 +7,7 @@
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
 #include "fixture_files.h"
+#include "support/encoded_bank.h"
 
 // The SysEx files the window tests open, each named after what it carries. The bank in them
 // ("File Bank") differs from the default bank, so a test sees whether it was taken over.
@@ -22,10 +23,8 @@ bank::BankImage FileBank() {
 }
 
 std::string Numbered(const bank::BankImage& im) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(im, *buf, log);
-  return std::string(buf->data.begin(), buf->data.begin() + buf->byteCount);
+  const std::vector<uint8_t> dump = EncodedDump(im);
+  return std::string(dump.begin(), dump.end());
 }
 
 std::string SingleBlock(const bank::BankImage& im) {

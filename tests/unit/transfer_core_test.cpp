@@ -12,6 +12,7 @@
 #include "transfer/requests.h"
 #include "transfer/sender.h"
 #include "transfer/transfer_status.h"
+#include "support/encoded_bank.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -58,15 +59,8 @@ TEST(FindBlockEnd, Cases) {
   EXPECT_EQ(transfer::FindBlockEnd(*last.b, -1), 0);
 }
 
-std::unique_ptr<bank::SysexBuffer> Encoded(const bank::BankImage& image) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(image, *buf, log);
-  return buf;
-}
-
 TEST(Upload, SixteenBlocksWithTheDeviceIdAndCountdown) {
-  auto send = Encoded(bank::DefaultBankImage());
+  auto send = EncodedBuffer(bank::DefaultBankImage());
   transfer::Upload up;
   up.Start(*send);
   EXPECT_EQ(send->blocksToSend, 16);
@@ -90,14 +84,14 @@ TEST(Upload, SixteenBlocksWithTheDeviceIdAndCountdown) {
 }
 
 TEST(Upload, BlocksComeFromTheBankItStartedWith) {
-  auto send = Encoded(bank::DefaultBankImage());
+  auto send = EncodedBuffer(bank::DefaultBankImage());
   const Bytes original(send->data.begin(), send->data.begin() + 4240);
   transfer::Upload up;
   up.Start(*send);
   up.Tick(2, *send);
   bank::BankImage other = bank::DefaultBankImage();
   other.bytes[0x300] ^= 0x01;
-  *send = *Encoded(other);  // a bank taken over mid-upload
+  *send = *EncodedBuffer(other);  // a bank taken over mid-upload
   const Bytes replaced(send->data.begin(), send->data.begin() + 4240);
   for (int k = 1; k < 16; ++k) {
     const transfer::UploadTick t = up.Tick(2, *send);

@@ -10,18 +10,12 @@
 #include "bank/dump_codec.h"
 #include "bank/format.h"
 #include "transfer/job.h"
+#include "support/encoded_bank.h"
 
 using Bytes = std::vector<uint8_t>;
 using std::chrono::milliseconds;
 
 namespace {
-
-std::unique_ptr<bank::SysexBuffer> Encoded(const bank::BankImage& image) {
-  auto buf = std::make_unique<bank::SysexBuffer>();
-  std::vector<std::string> log;
-  bank::EncodeDump(image, *buf, log);
-  return buf;
-}
 
 // What left, with the fake time (ms since the start) at which it left.
 struct Sent {
@@ -85,7 +79,7 @@ Bytes Block(const bank::SysexBuffer& dump, int k, int deviceId) {
 
 TEST(TransferJob, UploadWaitsOneSecondThenSendsSixteenBlocks) {
   Driver d;
-  auto dump = Encoded(bank::DefaultBankImage());
+  auto dump = EncodedBuffer(bank::DefaultBankImage());
   d.controls = {5, 750};
   d.job.StartUpload(*dump, 63);
   EXPECT_TRUE(d.job.Busy());
@@ -111,7 +105,7 @@ TEST(TransferJob, UploadWaitsOneSecondThenSendsSixteenBlocks) {
   for (int k = 0; k < 16; ++k) {
     const Sent& s = d.sent[static_cast<size_t>(k) + 1];
     EXPECT_EQ(s.at, 1000 + 750 * (k + 1)) << k;
-    EXPECT_EQ(s.bytes, Block(*Encoded(bank::DefaultBankImage()), k, 5)) << k;
+    EXPECT_EQ(s.bytes, Block(*EncodedBuffer(bank::DefaultBankImage()), k, 5)) << k;
     EXPECT_EQ(s.log, bank::Format("Sent 265 bytes to Knobrig64E with device ID 05 (@0x%04x)", k * 256));
   }
   const transfer::JobOutput& last = d.outputs.back();
@@ -143,7 +137,7 @@ class Pacing : public ::testing::TestWithParam<PacingCase> {};
 
 TEST_P(Pacing, BlocksLeaveOneIntervalApart) {
   Driver d;
-  auto dump = Encoded(bank::DefaultBankImage());
+  auto dump = EncodedBuffer(bank::DefaultBankImage());
   d.controls = {0, GetParam().delay};
   d.job.StartUpload(*dump, 0);
   d.Poll();
@@ -157,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(TransferJob, Pacing, ::testing::Values(PacingCase{0, 1}
 
 TEST(TransferJob, DelayIsReadWhenTheBlocksBegin) {
   Driver d;
-  auto dump = Encoded(bank::DefaultBankImage());
+  auto dump = EncodedBuffer(bank::DefaultBankImage());
   d.controls = {0, 750};
   d.job.StartUpload(*dump, 0);
   d.Poll();
@@ -171,7 +165,7 @@ TEST(TransferJob, DelayIsReadWhenTheBlocksBegin) {
 
 TEST(TransferJob, DeviceIdIsReadAtEachBlock) {
   Driver d;
-  auto dump = Encoded(bank::DefaultBankImage());
+  auto dump = EncodedBuffer(bank::DefaultBankImage());
   d.controls = {2, 10};
   d.job.StartUpload(*dump, 0);
   d.Poll();
@@ -195,15 +189,15 @@ TEST(TransferJob, DeviceIdIsReadAtEachBlock) {
 TEST(TransferJob, BankReceivedDuringTheUploadChangesNoBlock) {
   for (int arriveAt : {500, 1000 + 5 * 20}) {
     Driver d;
-    auto dump = Encoded(bank::DefaultBankImage());
-    const auto original = Encoded(bank::DefaultBankImage());
+    auto dump = EncodedBuffer(bank::DefaultBankImage());
+    const auto original = EncodedBuffer(bank::DefaultBankImage());
     d.controls = {1, 20};
     d.job.StartUpload(*dump, 0);
     d.Poll();
     d.Advance(arriveAt);
     bank::BankImage other = bank::DefaultBankImage();
     other.bytes[0x800] = 'Z';
-    *dump = *Encoded(other);
+    *dump = *EncodedBuffer(other);
     const Bytes taken(dump->data.begin(), dump->data.begin() + 4240);
     d.RunToEnd();
     ASSERT_EQ(d.sent.size(), 17u) << arriveAt;
@@ -247,7 +241,7 @@ TEST(TransferJob, CancelEndsItWhereItStands) {
   };
   for (const Case& c : {Case{true, 400, 1}, Case{true, 1000 + 3 * 50, 4}, Case{false, 400, 1}}) {
     Driver d;
-    auto dump = Encoded(bank::DefaultBankImage());
+    auto dump = EncodedBuffer(bank::DefaultBankImage());
     d.controls = {0, 50};
     if (c.upload) d.job.StartUpload(*dump, 0);
     else d.job.StartDumpRequest(0);
@@ -268,7 +262,7 @@ TEST(TransferJob, CancelEndsItWhereItStands) {
 
 TEST(TransferJob, LatePollSendsOneBlockNotABurst) {
   Driver d;
-  auto dump = Encoded(bank::DefaultBankImage());
+  auto dump = EncodedBuffer(bank::DefaultBankImage());
   d.controls = {0, 10};
   d.job.StartUpload(*dump, 0);
   d.Poll();
@@ -283,10 +277,10 @@ TEST(TransferJob, LatePollSendsOneBlockNotABurst) {
 // Transfers made of several steps run one after the other, as a backup of many banks would.
 TEST(TransferJob, StepsRunInTheOrderTheyWereQueued) {
   Driver d;
-  auto first = Encoded(bank::DefaultBankImage());
+  auto first = EncodedBuffer(bank::DefaultBankImage());
   bank::BankImage other = bank::DefaultBankImage();
   other.bytes[0] = 0x11;
-  auto second = Encoded(other);
+  auto second = EncodedBuffer(other);
   d.controls = {0, 1};
   d.boxAnswers = true;  // each upload's summary then follows its last reply at once
   d.job.ChangeBank(0x45, 0);
@@ -317,7 +311,7 @@ TEST(TransferJob, RepliesAreCountedFromTheStart) {
   transfer::BoxReply ack, error;
   error.kind = transfer::BoxReply::Kind::Error;
   job.Noted(ack);
-  auto dump = Encoded(bank::DefaultBankImage());
+  auto dump = EncodedBuffer(bank::DefaultBankImage());
   job.StartUpload(*dump, 0);
   EXPECT_EQ(job.Replies().total(), 0);
   job.Noted(ack);
@@ -431,7 +425,7 @@ TEST(TransferJob, UploadEndsWithASummaryOfTheBoxsReplies) {
   };
   for (const Case& c : cases) {
     Driver d;
-    auto dump = Encoded(bank::DefaultBankImage());
+    auto dump = EncodedBuffer(bank::DefaultBankImage());
     d.controls = {0, 10};
     d.job.StartUpload(*dump, 0);
     d.Poll();
@@ -457,7 +451,7 @@ TEST(TransferJob, UploadEndsWithASummaryOfTheBoxsReplies) {
 
 TEST(TransferJob, NewTransferDoesNotWaitForTheLastOnesReplies) {
   Driver d;
-  auto dump = Encoded(bank::DefaultBankImage());
+  auto dump = EncodedBuffer(bank::DefaultBankImage());
   d.controls = {0, 1};
   d.job.StartUpload(*dump, 0);
   d.Poll();
@@ -486,7 +480,7 @@ TEST(TransferJob, CancelSaysWhatStopped) {
   };
   for (const Case& c : cases) {
     Driver d;
-    auto dump = Encoded(bank::DefaultBankImage());
+    auto dump = EncodedBuffer(bank::DefaultBankImage());
     d.controls = {0, 50};
     if (c.upload) d.job.StartUpload(*dump, 0);
     else d.job.StartDumpRequest(0);

@@ -35,6 +35,16 @@ struct LoadedBank;
 // Says on standard error that only the first part of an over-long .syx file was read.
 void NoteCutShort(const std::string& path, const LoadedBank& bank);
 
+// The box's ports and the transfer's numbers, as every command that talks to a box takes them.
+struct TransferOptions {
+  std::string in, out;  // the queries naming the box's two ports
+  int deviceId = 0;
+  int bank = 1;
+};
+// Reads --port (or --in and --out), --device-id and --bank; false with the exit code for a usage
+// error.
+bool ReadTransferOptions(const ParsedArgs& args, const char* command, TransferOptions& o, int& code);
+
 // The command bodies (commands_files.cpp, commands_midi.cpp).
 int RunCheck(const ParsedArgs& args);
 int RunExport(const ParsedArgs& args);

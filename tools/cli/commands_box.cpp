@@ -133,24 +133,13 @@ class BoxSession : public transfer::ReceiverEvents {
 
 void OnInterrupt(int) { interrupted = interrupted + 1; }
 
-struct BoxOptions {
-  std::string in, out;
-  int deviceId = 0;
+// The box's ports and device ID as send and receive take them (backup and restore have no --bank).
+struct BoxOptions : TransferOptions {
   bool verbose = false;
 };
 
 bool ReadBoxOptions(const ParsedArgs& args, const char* command, BoxOptions& o, int& code) {
-  // As for send and receive: --in and --out name one port each, --port the box's two alike.
-  o.in = args.value("in", args.value("port"));
-  o.out = args.value("out", args.value("port"));
-  if (o.in.empty() || o.out.empty()) {
-    code = UsageError(command, "give the box's MIDI port with --port NAME (or --in NAME and --out NAME)");
-    return false;
-  }
-  if (args.has("device-id") && !ParseNumber(args.value("device-id"), 0, 7, o.deviceId)) {
-    code = UsageError(command, "--device-id wants a number 0..7");
-    return false;
-  }
+  if (!ReadTransferOptions(args, command, o, code)) return false;
   o.verbose = args.has("verbose");
   return true;
 }

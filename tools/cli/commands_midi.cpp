@@ -153,32 +153,6 @@ class Session : public transfer::ReceiverEvents {
   bool dumpAccepted_ = false;
 };
 
-struct TransferOptions {
-  std::string in, out;  // the queries naming the box's two ports
-  int deviceId = 0;
-  int bank = 1;
-};
-
-// The options send and receive share; false with the exit code for a usage error.
-bool ReadTransferOptions(const ParsedArgs& args, const char* command, TransferOptions& o, int& code) {
-  // --in and --out name one port each, where --port names the box's two alike.
-  o.in = args.value("in", args.value("port"));
-  o.out = args.value("out", args.value("port"));
-  if (o.in.empty() || o.out.empty()) {
-    code = UsageError(command, "give the box's MIDI port with --port NAME (or --in NAME and --out NAME)");
-    return false;
-  }
-  if (args.has("device-id") && !ParseNumber(args.value("device-id"), 0, 7, o.deviceId)) {
-    code = UsageError(command, "--device-id wants a number 0..7");
-    return false;
-  }
-  if (args.has("bank") && !ParseNumber(args.value("bank"), 1, 64, o.bank)) {
-    code = UsageError(command, "--bank wants a number 1..64");
-    return false;
-  }
-  return true;
-}
-
 // Why a send failed although every message left, from the box's replies; empty when it did not.
 // A box that answered at all must acknowledge every block; one that never answers passes only
 // with `silenceOk`.
@@ -201,6 +175,25 @@ void PrintPorts(const char* heading, const std::vector<midi::MidiDevice>& device
 }
 
 }  // namespace
+
+bool ReadTransferOptions(const ParsedArgs& args, const char* command, TransferOptions& o, int& code) {
+  // --in and --out name one port each, where --port names the box's two alike.
+  o.in = args.value("in", args.value("port"));
+  o.out = args.value("out", args.value("port"));
+  if (o.in.empty() || o.out.empty()) {
+    code = UsageError(command, "give the box's MIDI port with --port NAME (or --in NAME and --out NAME)");
+    return false;
+  }
+  if (args.has("device-id") && !ParseNumber(args.value("device-id"), 0, 7, o.deviceId)) {
+    code = UsageError(command, "--device-id wants a number 0..7");
+    return false;
+  }
+  if (args.has("bank") && !ParseNumber(args.value("bank"), 1, 64, o.bank)) {
+    code = UsageError(command, "--bank wants a number 1..64");
+    return false;
+  }
+  return true;
+}
 
 int RunPorts(const ParsedArgs& args) {
   if (!args.positional.empty()) return UsageError("ports", "takes no arguments");
