@@ -145,6 +145,10 @@ void PortChooser::RescanClick() {
   form_.UpdateMIDIPorts();
 }
 
+bool PortChooser::Listed(TMidiPort* port, const QString& stableName) {
+  return !stableName.isEmpty() && ports::FindByStableName(port->CurrentDeviceNames(), stableName.toStdString()) >= 0;
+}
+
 void PortChooser::StopAwaiting() {
   returned_.clear();
   awaitTimer_->stop();
@@ -158,6 +162,9 @@ void PortChooser::ReopenAfterReturn() {
     awaitTimer_->start();
     return;
   }
+  // While ports are awaited, the lists and the open port stay as they are until one of them is
+  // there: a rescan would reorder the lists and reopen both ports every time.
+  if (awaitTimer_->isActive() && !Listed(form_.MidiIn1, vanishedIn_) && !Listed(form_.MidiOut1, vanishedOut_)) return;
   const QString in = WantedName(form_.MIDIInComboBox);
   const QString out = WantedName(form_.MIDIOutComboBox);
   form_.MidiIn1->Rescan();

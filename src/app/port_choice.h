@@ -7,6 +7,7 @@ class QPushButton;
 class QSettings;
 class QTimer;
 class TForm1;
+class TMidiPort;
 
 // Port lists hold "None" and then the devices' full names; a device is known by its stable name,
 // without the numbers the MIDI system hands out afresh on every run.
@@ -45,6 +46,8 @@ class PortChooser : public QObject {
   void NoteMissingSystems();
   void ReopenAfterReturn();
   void StopAwaiting();
+  // Whether the MIDI system has the device of that stable name now.
+  static bool Listed(TMidiPort* port, const QString& stableName);
 
   static constexpr int kAwaitMs = 1000;  // how often ports are looked for after their server's return
 

@@ -59,6 +59,12 @@ void TMidiPort::Rescan() {
     if (devices_[i].system == chosen.system && devices_[i].name == chosen.name) port_ = static_cast<int>(i);
 }
 
+std::vector<std::string> TMidiPort::CurrentDeviceNames() {
+  std::vector<std::string> names;
+  for (Device& d : ReadDevices()) names.push_back(std::move(d.name));
+  return names;
+}
+
 void TMidiPort::Shutdown() { SetUsing(false); }
 
 void TMidiOut::Put(int status, int data1, int data2) {

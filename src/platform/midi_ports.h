@@ -7,8 +7,8 @@
 #include <vector>
 
 // MIDI port components of the main window, whatever MIDI system is behind them. The device list
-// is read by Rescan (the window's first one fills its port lists); Port indexes it, Using opens or closes
-// the device given by Port, LastOpenResult is 0 when the last open succeeded (or none was tried).
+// is read by Rescan (the window's first one fills its port lists); Port indexes it, Using opens
+// or closes the device given by Port, LastOpenResult is 0 when the last open succeeded (or none was tried).
 // The rules live here once; a MIDI system only lists, opens, closes and carries bytes.
 class TMidiPort : public QObject {
   Q_OBJECT
@@ -44,6 +44,9 @@ class TMidiPort : public QObject {
   // when it is gone. An open device stays open. A MIDI system that has stopped is started again
   // here, once it runs.
   void Rescan();
+  // The names of the devices the MIDI system has now, the list kept as it is (Port still
+  // indexes the list read last).
+  std::vector<std::string> CurrentDeviceNames();
   // Whether the device list has been read yet.
   bool DevicesRead() const { return read_; }
   // Whether any MIDI system (the ALSA sequencer, a JACK server) ran at the last Rescan.

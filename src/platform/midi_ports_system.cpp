@@ -134,7 +134,8 @@ bool SystemMidiOut::Send(const uint8_t* bytes, size_t length) {
 SystemMidiIn::SystemMidiIn(QObject* parent, std::shared_ptr<JackLink> jack) : TMidiIn(parent), jack_(std::move(jack)) {
   connect(jack_.get(), &JackLink::Stopped, this, &SystemMidiIn::JackStopped);
   connect(jack_.get(), &JackLink::Returned, this, [this] { emit MidiSystemReturned("JACK"); });
-  // What reaches our JACK port arrives, also through connections made outside the program.
+  // What reaches our JACK port arrives while the input is open, also through connections made
+  // outside the program; a closed input hears nothing.
   connect(jack_.get(), &JackLink::InputWaiting, this, [this] { Take(jack_->Input()); });
   wake_ = new QSocketNotifier(queue_.WakeFd(), QSocketNotifier::Read, this);
   connect(wake_, &QSocketNotifier::activated, this, [this] { Take(queue_); });
@@ -187,7 +188,8 @@ void SystemMidiIn::JackStopped() {
 void SystemMidiIn::Take(midi::InputQueue& queue) {
   queue.TakeWake();
   std::vector<uint8_t> message;  // its own per call: a handler may run a nested event loop
-  while (queue.Pop(message)) Deliver(message.data(), message.size());
+  while (queue.Pop(message))
+    if (Using()) Deliver(message.data(), message.size());
   if (const uint64_t lost = queue.TakeDropped()) emit OnLost(static_cast<int>(std::min<uint64_t>(lost, INT32_MAX)));
   if (&queue == &jack_->Input())
     if (const uint64_t tooLong = jack_->Client().TakeTooLong())

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QtTest>
 #include <atomic>
 #include <mutex>
@@ -66,11 +67,13 @@ class Peer {
 
   // Sends these events from the first source port, in order; set before the sending starts.
   void Send(std::vector<Bytes> events) {
+    std::lock_guard<std::mutex> lock(eventsMutex_);
     events_ = std::move(events);
+    count_.store(events_.size());
     next_.store(0);
     sending_.store(true);
   }
-  bool Sent() const { return sending_.load() && next_.load() >= events_.size(); }
+  bool Sent() const { return sending_.load() && next_.load() >= count_.load(); }
 
   // The events that reached the first sink port, each as it came.
   std::vector<Bytes> Received() {
@@ -92,7 +95,8 @@ class Peer {
     }
     void* out = jack_port_get_buffer(peer->sender_, frames);
     jack_midi_clear_buffer(out);
-    if (!peer->sending_.load()) return 0;
+    std::unique_lock<std::mutex> lock(peer->eventsMutex_, std::try_to_lock);  // the next cycle, then
+    if (!lock || !peer->sending_.load()) return 0;
     size_t i = peer->next_.load();
     for (; i < peer->events_.size(); ++i) {
       const Bytes& e = peer->events_[i];
@@ -110,7 +114,9 @@ class Peer {
   jack_port_t* receiver_ = nullptr;
   std::mutex receivedMutex_;
   std::vector<Bytes> received_;
+  std::mutex eventsMutex_;
   std::vector<Bytes> events_;
+  std::atomic<size_t> count_{0};
   std::atomic<size_t> next_{0};
   std::atomic<bool> sending_{false};
 };
@@ -190,6 +196,18 @@ class PatchbayE2eTest : public QObject {
       QVERIFY2(peer.Connected(peer.Source("Keys"), kOwnIn) == s.keys, s.what);
       QVERIFY2(peer.Connected(peer.Source("Pads"), kOwnIn) == s.pads, s.what);
     }
+    // What comes through the outside connection is heard while the input is open, whichever
+    // device it shows, and not while it shows "None".
+    QSignalSpy heard(f.MidiIn1, &TMidiIn::OnShort);
+    ChooseIn(f, peer.Source("Pads"));
+    peer.Send({{0x90, 0x40, 0x7F}});
+    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 5000);
+    ChooseIn(f, {});
+    peer.Send({{0x80, 0x40, 0x00}});
+    QTRY_VERIFY_WITH_TIMEOUT(peer.Sent(), 5000);
+    QTest::qWait(200);  // a few cycles
+    QCOMPARE(heard.size(), 1);
+
     // The output likewise.
     QVERIFY(SelectPortByName(f.MIDIOutComboBox, peer.Sink("Keys")) > 0);
     f.MIDIOutComboBoxChange();
