@@ -59,8 +59,15 @@ PortChooser::PortChooser(TForm1& form) : QObject(&form), form_(form) {
       form_.UpdateButtonStatus();
     });
   }
+  // The chosen ports may come back some time after their server.
+  awaitTimer_ = new QTimer(this);
+  awaitTimer_->setInterval(kAwaitMs);
+  connect(awaitTimer_, &QTimer::timeout, this, [this] { ReopenAfterReturn(); });
+}
+
+void PortChooser::WatchPorts() {
   // Both components hear of a stopped MIDI system and of its return; the log says each once.
-  for (TMidiPort* port : {static_cast<TMidiPort*>(form.MidiIn1), static_cast<TMidiPort*>(form.MidiOut1)}) {
+  for (TMidiPort* port : {static_cast<TMidiPort*>(form_.MidiIn1), static_cast<TMidiPort*>(form_.MidiOut1)}) {
     connect(port, &TMidiPort::MidiSystemStopped, this, [this](const QString& system) {
       if (!stoppedNoted_) {
         form_.WriteMsg("The " + system.toStdString() +
@@ -78,17 +85,13 @@ PortChooser::PortChooser(TForm1& form) : QObject(&form), form_(form) {
       ReopenAfterReturn();
     });
   }
-  connect(form.MidiIn1, &TMidiIn::OnLost, this, [this](int count) {
+  connect(form_.MidiIn1, &TMidiIn::OnLost, this, [this](int count) {
     form_.WriteMsg("MIDI IN: " + std::to_string(count) + " messages lost, the program could not keep up");
   });
-  connect(form.MidiIn1, &TMidiIn::OnTooLong, this, [this](int count) {
+  connect(form_.MidiIn1, &TMidiIn::OnTooLong, this, [this](int count) {
     form_.WriteMsg("MIDI IN: " + std::to_string(count) + " SysEx message" + (count == 1 ? "" : "s") +
                    " longer than " + std::to_string(midi::SysexAssembler::kMaxCollected) + " bytes dropped");
   });
-  // The chosen ports may come back some time after their server.
-  awaitTimer_ = new QTimer(this);
-  awaitTimer_->setInterval(kAwaitMs);
-  connect(awaitTimer_, &QTimer::timeout, this, [this] { ReopenAfterReturn(); });
 }
 
 void PortChooser::FillLists() {
