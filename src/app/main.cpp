@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   app.setApplicationName("Knobrig64E Editor");
   SetDesktopIdentity();
   try {
-    TForm1 form;
+    // The editor pages follow the first paint; whatever reaches them sooner has them built.
+    TForm1 form(nullptr, nullptr, TForm1::PageBuilding::AfterFirstPaint);
     ZezozEriv = new TZezozEriv;
     // A bank given as the one argument (a file manager's "open with") opens after the default bank.
     if (!bankFile.isEmpty()) OpenStartFile(form, bankFile);
