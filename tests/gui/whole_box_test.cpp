@@ -1,12 +1,14 @@
 // "Back Up Box..." and "Restore Box..." on fake ports and a fake clock, against a box played by
 // the test: what is written, retried, cancelled, confirmed and summed up, and what stays as it was.
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -77,6 +79,18 @@ void RunUntil(WindowClock& clock, PlayedBox& box, const std::function<bool()>& d
   box.Serve();
 }
 
+// Runs a backup to its end. Its files are written on a thread of its own, in the disk's real time
+// however fast the fake time moves; once the fake time is used up, it moves on only as real time
+// passes, until the files are written.
+void RunBackupToTheEnd(WindowClock& clock, PlayedBox& box, WholeBoxTransfer& wb) {
+  RunUntil(clock, box, [&] { return !wb.Running(); });
+  for (QDeadlineTimer disk(60000); wb.Running() && !disk.hasExpired();) {
+    QThread::msleep(1);
+    box.Serve();
+    clock.Advance(5);
+  }
+}
+
 QStringList SyxFiles(const QString& folder) { return QDir(folder).entryList({"*.syx"}, QDir::Files, QDir::Name); }
 
 void ChoosePorts(TForm1& f) {
@@ -130,7 +144,7 @@ class WholeBoxTest : public QObject {
     QCOMPARE(wb.Progress->maximum(), 64);
     QCOMPARE(wb.ProgressText->text(), QString("Asking the box for bank 34 - received \"Bank 33\""));
 
-    RunUntil(clock, box, [&] { return !wb.Running(); });
+    RunBackupToTheEnd(clock, box, wb);
     QVERIFY(!wb.Running());
     QCOMPARE(box.requests[3], 2);
     QCOMPARE(box.requests[7], 2);
@@ -169,7 +183,7 @@ class WholeBoxTest : public QObject {
     RunUntil(clock, box, [&] { return wb.Progress->format() == "Bank 10 of 64"; });
     wb.CancelButton->click();
     QVERIFY(!wb.CancelButton->isEnabled());
-    RunUntil(clock, box, [&] { return !wb.Running(); });
+    RunBackupToTheEnd(clock, box, wb);
     QCOMPARE(SyxFiles(dir.path()).size(), 10);
     QCOMPARE(SyxFiles(dir.path()).last(), QString("10 - Bank 10.syx"));
     QCOMPARE(box.requests.count(11), size_t(0));
