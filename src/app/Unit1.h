@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "editor_part.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -41,8 +43,13 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
+  // When the editor pages ("Box Config", "Encoders", "Buttons", "Help") are built: with the
+  // window, or right after its first paint (a normal start, which then paints sooner). Either
+  // way a control of theirs that is asked for earlier has them built at once.
+  enum class PageBuilding { AllAtOnce, AfterFirstPaint };
   // The ports come from `ports`; without one, from the machine's MIDI systems.
-  explicit TForm1(QWidget* parent = nullptr, MidiPortFactory* ports = nullptr);
+  explicit TForm1(QWidget* parent = nullptr, MidiPortFactory* ports = nullptr,
+                  PageBuilding pages = PageBuilding::AllAtOnce);
   ~TForm1() override;
 
   // ---- Shell: start-up, pages, message log (app/main_window.cpp, app/transfer_page.cpp) ----
@@ -60,7 +67,7 @@ class TForm1 : public QWidget {
   QWidget* PotSettings = nullptr;
   QWidget* ButtSettings = nullptr;
   QWidget* HelpTabSheet = nullptr;
-  QPlainTextEdit* HelpMemo = nullptr;
+  EditorPart<QPlainTextEdit> HelpMemo{this};
 
   QLabel* TestReleaseLabel = nullptr;
   QLabel* CrestURLLabel = nullptr;
@@ -205,17 +212,17 @@ class TForm1 : public QWidget {
   bool ButtPresetApplying = false;
 
   // Box-wide settings on the "Box Config" page.
-  QLineEdit* BankNameEdit = nullptr;
-  TComboBox* MIDIMergerMode = nullptr;
-  QCheckBox* SnapShotAtPowerOn = nullptr;
-  QCheckBox* AutoSnapshot = nullptr;
-  QCheckBox* SendPCOnBankChange = nullptr;
-  QCheckBox* ReceivePCForBankChange = nullptr;
-  TCSpinEdit* GlobalMIDIChannel = nullptr;
-  TCSpinEdit* TouchsensorSensitivity = nullptr;
-  TCSpinEdit* TouchsensorMode = nullptr;
-  TCSpinEdit* MorphBank = nullptr;
-  TComboBox* SROUT_Map[8] = {};  // SROUT_Map_1 .. SROUT_Map_8
+  EditorPart<QLineEdit> BankNameEdit{this};
+  EditorPart<TComboBox> MIDIMergerMode{this};
+  EditorPart<QCheckBox> SnapShotAtPowerOn{this};
+  EditorPart<QCheckBox> AutoSnapshot{this};
+  EditorPart<QCheckBox> SendPCOnBankChange{this};
+  EditorPart<QCheckBox> ReceivePCForBankChange{this};
+  EditorPart<TCSpinEdit> GlobalMIDIChannel{this};
+  EditorPart<TCSpinEdit> TouchsensorSensitivity{this};
+  EditorPart<TCSpinEdit> TouchsensorMode{this};
+  EditorPart<TCSpinEdit> MorphBank{this};
+  EditorParts<TComboBox, 8> SROUT_Map{this};  // SROUT_Map_1 .. SROUT_Map_8
 
   // ---- Bank editor: pages (editor/*_page.cpp, page layouts in editor/*_layout.cpp) ----
   void BuildBoxConfigPage();
@@ -224,30 +231,30 @@ class TForm1 : public QWidget {
   void SelectFirstEventTypes();  // start-up: "9 : Note On " on both pages
 
   // "Encoders" page (editor/encoder_page.cpp).
-  TCSpinEdit* PotNumber = nullptr;
-  TCSpinEdit* PotGroup = nullptr;
-  TCSpinEdit* PotNumberInGroup = nullptr;
-  TComboBox* PotByte0A = nullptr;
-  TCSpinEdit* PotByte0B = nullptr;
-  QLabel* PotByte0BLabel = nullptr;
-  TCSpinEdit* PotByte0 = nullptr;
-  TCSpinEdit* PotByte1 = nullptr;
-  QLabel* PotByte1Label = nullptr;
-  TCSpinEdit* PotMin = nullptr;
-  TCSpinEdit* PotMax = nullptr;
-  QLabel* PotByte0HEX = nullptr;
-  QLabel* PotByte1HEX = nullptr;
-  QLabel* PotMinHEX = nullptr;
-  QLabel* PotMaxHEX = nullptr;
-  QLineEdit* PotLabel = nullptr;
-  TComboBox* PotLabelMode = nullptr;
-  TComboBox* EncMode = nullptr;
-  TComboBox* EncSpeed = nullptr;
-  TComboBox* LedMode = nullptr;
-  QCheckBox* LearnPot = nullptr;
-  QCheckBox* vMotPots = nullptr;
-  QCheckBox* PresetCopiesNameCheckBox = nullptr;
-  TComboBox* PotPresetName = nullptr;
+  EditorPart<TCSpinEdit> PotNumber{this};
+  EditorPart<TCSpinEdit> PotGroup{this};
+  EditorPart<TCSpinEdit> PotNumberInGroup{this};
+  EditorPart<TComboBox> PotByte0A{this};
+  EditorPart<TCSpinEdit> PotByte0B{this};
+  EditorPart<QLabel> PotByte0BLabel{this};
+  EditorPart<TCSpinEdit> PotByte0{this};
+  EditorPart<TCSpinEdit> PotByte1{this};
+  EditorPart<QLabel> PotByte1Label{this};
+  EditorPart<TCSpinEdit> PotMin{this};
+  EditorPart<TCSpinEdit> PotMax{this};
+  EditorPart<QLabel> PotByte0HEX{this};
+  EditorPart<QLabel> PotByte1HEX{this};
+  EditorPart<QLabel> PotMinHEX{this};
+  EditorPart<QLabel> PotMaxHEX{this};
+  EditorPart<QLineEdit> PotLabel{this};
+  EditorPart<TComboBox> PotLabelMode{this};
+  EditorPart<TComboBox> EncMode{this};
+  EditorPart<TComboBox> EncSpeed{this};
+  EditorPart<TComboBox> LedMode{this};
+  EditorPart<QCheckBox> LearnPot{this};
+  EditorPart<QCheckBox> vMotPots{this};
+  EditorPart<QCheckBox> PresetCopiesNameCheckBox{this};
+  EditorPart<TComboBox> PotPresetName{this};
   void PotNumberChange();
   void PotGroupChange();
   void PotNumberInGroupChange();
@@ -264,22 +271,22 @@ class TForm1 : public QWidget {
   void LedModeChange();
 
   // "Buttons" page (editor/button_page.cpp).
-  TCSpinEdit* ButtNumber = nullptr;
-  TCSpinEdit* ButtonNumberInGroup = nullptr;
-  TComboBox* ButtByte0A = nullptr;
-  TCSpinEdit* ButtByte0B = nullptr;
-  QLabel* ButtByte0BLabel = nullptr;
-  TCSpinEdit* ButtByte0 = nullptr;
-  TCSpinEdit* ButtByte1 = nullptr;
-  QLabel* ButtByte1Label = nullptr;
-  TCSpinEdit* ButtByte2 = nullptr;
-  QLabel* ButtByte2Label = nullptr;
-  QLabel* ButtByte0HEX = nullptr;
-  QLabel* ButtByte1HEX = nullptr;
-  QLabel* ButtByte2HEX = nullptr;
-  TComboBox* ButtMode = nullptr;
-  QCheckBox* LearnButt = nullptr;
-  TComboBox* ButtPresetName = nullptr;
+  EditorPart<TCSpinEdit> ButtNumber{this};
+  EditorPart<TCSpinEdit> ButtonNumberInGroup{this};
+  EditorPart<TComboBox> ButtByte0A{this};
+  EditorPart<TCSpinEdit> ButtByte0B{this};
+  EditorPart<QLabel> ButtByte0BLabel{this};
+  EditorPart<TCSpinEdit> ButtByte0{this};
+  EditorPart<TCSpinEdit> ButtByte1{this};
+  EditorPart<QLabel> ButtByte1Label{this};
+  EditorPart<TCSpinEdit> ButtByte2{this};
+  EditorPart<QLabel> ButtByte2Label{this};
+  EditorPart<QLabel> ButtByte0HEX{this};
+  EditorPart<QLabel> ButtByte1HEX{this};
+  EditorPart<QLabel> ButtByte2HEX{this};
+  EditorPart<TComboBox> ButtMode{this};
+  EditorPart<QCheckBox> LearnButt{this};
+  EditorPart<TComboBox> ButtPresetName{this};
   void ButtNumberChange();
   void ButtonNumberInGroupChange();
   void ButtByte0AChange();
@@ -290,9 +297,9 @@ class TForm1 : public QWidget {
   void ButtModeChange();  // also run by every page change
 
   // "Box Config" page (editor/box_config_page.cpp).
-  TCSpinEdit* LEDPattern_Nr = nullptr;
-  TCSpinEdit* LEDPattern_Entry = nullptr;
-  QCheckBox* LEDPattern_CB[16] = {};  // LEDPattern_CB1 .. LEDPattern_CB16, LED k at index k-1
+  EditorPart<TCSpinEdit> LEDPattern_Nr{this};
+  EditorPart<TCSpinEdit> LEDPattern_Entry{this};
+  EditorParts<QCheckBox, 16> LEDPattern_CB{this};  // LEDPattern_CB1 .. LEDPattern_CB16, LED k at index k-1
   void BankNameEditChange();
   void MIDIMergerModeChange();
   void GlobalMIDIChannelChange();
@@ -312,6 +319,7 @@ class TForm1 : public QWidget {
   QStringList ButtPresetTitles;
   QString PresetsFileName;  // empty: the first vkr64epresets.ini found (user's, program's, installed)
   void ReadPresets();       // replaces the lists; run again after PresetsFileName changes
+  void FillPresetLists();   // the pages' drop-downs from the lists
   void ShowPotPresetName();
   void ShowButtPresetName();
   void PotPresetNameChange();
@@ -325,7 +333,7 @@ class TForm1 : public QWidget {
   void MidiIn1Short(int Status, int First, int Second);
   // PAGE UP / PAGE DOWN step through the encoders or buttons; true when the key is consumed.
   bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
-  void WireIncomingAndKeys();  // MidiIn1's short messages, the key preview and the keyboard
+  void WireIncomingAndKeys();  // MidiIn1's short messages and the key preview
   class WindowKeyboard* Keyboard = nullptr;  // shortcuts, mnemonics, Tab order (app/window_keyboard.cpp)
 
   // ---- Virtual box (virtualbox/*.cpp) ----
@@ -405,8 +413,19 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ public:
+  bool EditorPagesBuilt() const { return editorPagesBuilt_; }
 
  private:
+  friend void EnsureEditorPages(const TForm1& form);
+  void BuildEditorPages();
+  void MakePorts(MidiPortFactory* ports);
+  bool editorPagesBuilt_ = false;
+  bool editorPagesAfterPaint_ = false;
+  bool editorPagesPosted_ = false;
+  bool bankOwedToPages_ = false;  // a bank was taken over before the pages were there
   std::shared_ptr<Prompts> prompts_;
   void BuildPages();
   void FitWindowToPages();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <map>
@@ -65,7 +66,6 @@ BankCompareWindow::BankCompareWindow(TForm1& form) : QWidget(&form, Qt::Window),
   auto* layout = new QVBoxLayout(this);
   Heading = new QLabel(this);
   Heading->setObjectName("CompareHeading");
-  Heading->setWordWrap(true);
   Heading->setTextFormat(Qt::PlainText);
   Lines = new QListWidget(this);
   Lines->setObjectName("CompareList");
@@ -92,6 +92,7 @@ void BankCompareWindow::ShowDifferences(const QString& source, const std::vector
                          .arg(lines.size() == 1 ? "difference" : "differences")
                          .arg(source));
   }
+  FitHeading();
   Lines->setVisible(!lines.empty());
   show();
   raise();
@@ -102,8 +103,20 @@ void BankCompareWindow::ShowRefusal(const QString& text) {
   Lines->clear();
   Lines->hide();
   Heading->setText(text);
+  FitHeading();
   show();
   raise();
+}
+
+void BankCompareWindow::FitHeading() {
+  Heading->setWordWrap(false);
+  const int needed = Heading->sizeHint().width() + layout()->contentsMargins().left() + layout()->contentsMargins().right();
+  const QScreen* shown = screen();
+  if (shown && needed > shown->availableGeometry().width()) {
+    Heading->setWordWrap(true);  // better on two lines than cut off
+    return;
+  }
+  if (needed > width()) resize(needed, height());
 }
 
 void BankCompareWindow::ShowDifference(int row) {

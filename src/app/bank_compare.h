@@ -24,5 +24,8 @@ class BankCompareWindow : public QWidget {
   QListWidget* Lines = nullptr;
 
  private:
+  // The heading stays on one line: the window widens to it, up to the screen's width.
+  void FitHeading();
+
   TForm1& form_;
 };

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "virtualbox/Unit2.h"
 #include "desktop_identity.h"
+#include "start_file.h"
 #include "platform/midi_ports.h"
 
 namespace {
@@ -41,10 +42,11 @@ int main(int argc, char** argv) {
   app.setApplicationName("Knobrig64E Editor");
   SetDesktopIdentity();
   try {
-    TForm1 form;
+    // The editor pages follow the first paint; whatever reaches them sooner has them built.
+    TForm1 form(nullptr, nullptr, TForm1::PageBuilding::AfterFirstPaint);
     ZezozEriv = new TZezozEriv;
     // A bank given as the one argument (a file manager's "open with") opens after the default bank.
-    if (!bankFile.isEmpty()) form.OpenChosenSysexFile(bankFile);
+    if (!bankFile.isEmpty()) OpenStartFile(form, bankFile);
     form.show();
     const int rc = app.exec();
     delete ZezozEriv;

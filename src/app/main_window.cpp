@@ -17,30 +17,28 @@
 #include "platform/steady_tabs.h"
 #include "platform/typed_values.h"
 #include "status_shades.h"
+#include "window_keyboard.h"
 #include "window_placement.h"
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* parent, MidiPortFactory* ports) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent, MidiPortFactory* ports, PageBuilding pages) : QWidget(parent) {
   Form1 = this;
   setObjectName("Form1");
   NameListsByCaption();
-  const MidiPortFactory::Ports made = (ports ? *ports : SystemMidiPorts()).Make(this);
-  MidiIn1 = made.in;
-  MidiIn1->setObjectName("MidiIn1");
-  MidiOut1 = made.out;
-  MidiOut1->setObjectName("MidiOut1");
   WaitTimer = new QTimer(this);
   WaitTimer->setObjectName("WaitTimer");
   SysexHeadTimer = new QTimer(this);
   SysexHeadTimer->setObjectName("SysexHeadTimer");
   BuildActionList();
   BuildPages();
+  MakePorts(ports);
   WireIncomingAndKeys();
   FormCreate();
   Colours = new PaletteFollower(*this);
+  if (pages == PageBuilding::AllAtOnce) BuildEditorPages();
+  else editorPagesAfterPaint_ = true;
   FitWindowToPages();
-  History->Start();
   Placement = std::make_shared<WindowPlacement>(this);
   Placement->Restore();
 }
@@ -52,6 +50,8 @@ TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
 }
 
+// The frame and the transfer page, which the window shows first; the editor pages follow in
+// BuildEditorPages.
 void TForm1::BuildPages() {
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
@@ -70,13 +70,53 @@ void TForm1::BuildPages() {
   page(ButtSettings, "ButtSettings", "Buttons");
   page(HelpTabSheet, "HelpTabSheet", "Help");
   BuildTransferPage();
+  History = std::make_unique<EditHistory>(*this);
+  BuildLibrary();
+  BuildWholeBox();
+  // A page chosen before the editor pages are there has them built.
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { BuildEditorPages(); });
+}
+
+// The components take the MIDI clients that main started early: made after the transfer page,
+// they wait for them as little as may be. The port lists are filled by FormCreate.
+void TForm1::MakePorts(MidiPortFactory* ports) {
+  const MidiPortFactory::Ports made = (ports ? *ports : SystemMidiPorts()).Make(this);
+  MidiIn1 = made.in;
+  MidiIn1->setObjectName("MidiIn1");
+  MidiOut1 = made.out;
+  MidiOut1->setObjectName("MidiOut1");
+  connect(MidiIn1, &TMidiIn::OnSysEx, this, &TForm1::MidiIn1SysEx);
+  PortChoice->WatchPorts();
+}
+
+void EnsureEditorPages(const TForm1& form) { const_cast<TForm1&>(form).BuildEditorPages(); }
+
+// Builds the four editor pages and shows on them what the start left for them: the presets,
+// the first event types and the bank. Runs once; a control asked for while the pages are being
+// built is not there yet.
+void TForm1::BuildEditorPages() {
+  if (editorPagesBuilt_) return;
+  editorPagesBuilt_ = true;
   BuildBoxConfigPage();
   BuildEncoderPage();
   BuildButtonPage();
   BuildHelpPage();
-  History = std::make_unique<EditHistory>(*this);
-  BuildLibrary();
-  BuildWholeBox();
+  Keyboard = new WindowKeyboard(*this);
+  FillPresetLists();
+  SelectFirstEventTypes();
+  if (bankOwedToPages_) LoadSettingsToFormExecute();
+  History->Start();
+  // The window was sized for the transfer page; it grows only where these pages need more.
+  if (editorPagesAfterPaint_) resize(size().expandedTo(minimumSizeHint()));
+}
+
+bool TForm1::event(QEvent* e) {
+  // The pages not shown first are built right after the first paint.
+  if (e->type() == QEvent::Paint && editorPagesAfterPaint_ && !editorPagesBuilt_ && !editorPagesPosted_) {
+    editorPagesPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] { BuildEditorPages(); }, Qt::QueuedConnection);
+  }
+  return QWidget::event(e);
 }
 
 // The designed size at the small default font; larger fonts and scale factors make the window as

@@ -52,8 +52,11 @@ PortChooser::PortChooser(TForm1& form) : QObject(&form), form_(form) {
       form_.UpdateButtonStatus();
     });
   }
+}
+
+void PortChooser::WatchPorts() {
   // Both components hear of a stopped MIDI system; the log says it once.
-  for (TMidiPort* port : {static_cast<TMidiPort*>(form.MidiIn1), static_cast<TMidiPort*>(form.MidiOut1)}) {
+  for (TMidiPort* port : {static_cast<TMidiPort*>(form_.MidiIn1), static_cast<TMidiPort*>(form_.MidiOut1)}) {
     connect(port, &TMidiPort::MidiSystemStopped, this, [this](const QString& system) {
       if (!stoppedNoted_) {
         form_.WriteMsg("The " + system.toStdString() +
@@ -63,7 +66,7 @@ PortChooser::PortChooser(TForm1& form) : QObject(&form), form_(form) {
       form_.UpdateButtonStatus();
     });
   }
-  connect(form.MidiIn1, &TMidiIn::OnLost, this, [this](int count) {
+  connect(form_.MidiIn1, &TMidiIn::OnLost, this, [this](int count) {
     form_.WriteMsg("MIDI IN: " + std::to_string(count) + " messages lost, the program could not keep up");
   });
 }

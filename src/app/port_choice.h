@@ -22,6 +22,8 @@ bool ChoosePortNamed(QComboBox* list, const QString& stableName);
 class PortChooser : public QObject {
  public:
   explicit PortChooser(TForm1& form);
+  // Once the window's port components are made: their notices of a stopped system and lost input.
+  void WatchPorts();
 
   // The status line's text while neither the ALSA sequencer nor a JACK server runs.
   static constexpr const char* kNoSystemStatus = "No MIDI system found (ALSA or JACK)";

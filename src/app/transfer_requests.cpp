@@ -35,7 +35,6 @@ void TForm1::ConnectTransferHandlers() {
   OnClick(BlocksReceived, [this] { BlocksReceivedClick(); });
   OnClick(Label24, [this] { Label24Click(); });
   OnClick(Label17, [this] { Label17Click(); });
-  connect(MidiIn1, &TMidiIn::OnSysEx, this, &TForm1::MidiIn1SysEx);
 }
 
 // A whole-box backup or restore is a transfer too: the page's own cannot start during one.

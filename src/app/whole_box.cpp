@@ -16,6 +16,7 @@
 #include "bank_library.h"
 #include "module_state.h"
 #include "platform/midi_ports.h"
+#include "platform/mnemonics.h"
 #include "platform/spin_edit.h"
 #include "transfer_job.h"
 
@@ -89,6 +90,10 @@ void WholeBoxTransfer::BuildControls() {
     layout->addLayout(row);
     layout->addWidget(ProgressText);
   }
+  // Alt+letter as on the rest of the window; the library page's own buttons have F, R, O and M.
+  GiveMnemonic(BackUpButton, 'U');
+  GiveMnemonic(RestoreButton, 'S');
+  GiveMnemonic(CancelButton, 'A');
   connect(BackUpButton, &QPushButton::clicked, this, [this] { BackUpBoxClick(); });
   connect(RestoreButton, &QPushButton::clicked, this, [this] { RestoreBoxClick(); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });

@@ -104,7 +104,8 @@ void WindowKeyboard::OrderTabs(TForm1& form) {
 
   add({form.HelpMemo});
 
-  for (const char* name : {"LibraryFolderButton", "RecentFiles", "LibraryList", "LibraryOpen", "CompareButton"}) {
+  for (const char* name : {"LibraryFolderButton", "RecentFiles", "LibraryList", "LibraryOpen", "CompareButton",
+                           "BackUpBox", "RestoreBox", "WholeBoxCancel"}) {
     if (auto* w = form.findChild<QWidget*>(name)) chain.push_back(w);
   }
   for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);

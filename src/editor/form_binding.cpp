@@ -50,6 +50,11 @@ void TForm1::BuildActionList() {
 // back through their handlers, so a stored value outside a field's range ends up clamped; lists
 // and check boxes write nothing.
 void TForm1::LoadSettingsToFormExecute() {
+  ShowZezozEriv->setEnabled(true);
+  StoreSysex->setEnabled(true);
+  // Pages not built yet show the bank when they are.
+  bankOwedToPages_ = !editorPagesBuilt_;
+  if (bankOwedToPages_) return;
   const bank::BankImage& image = BankImage;
   const bank::GlobalOptions shown = bank::ShownGlobalOptions(image);
   MIDIMergerMode->SetItemIndex(shown.mergerMode);
@@ -67,9 +72,6 @@ void TForm1::LoadSettingsToFormExecute() {
   UpdatePotProps->trigger();
   UpdateButtProps->trigger();
   UpdateLEDPatterns->trigger();
-
-  ShowZezozEriv->setEnabled(true);
-  StoreSysex->setEnabled(true);
 }
 
 // Writes the box-wide settings from the editor into the image before an encode or export.
@@ -80,8 +82,9 @@ void TForm1::SaveSettingsFromFormExecute() {
 
 bank::BankImage TForm1::BankAsShown() const { return bank::BankAsShown(BankImage, PageGlobalOptions(*this)); }
 
-// Start-up: both pages begin with "9 : Note On ".
+// Start-up: both pages begin with "9 : Note On " (pages built later do it then).
 void TForm1::SelectFirstEventTypes() {
+  if (!editorPagesBuilt_) return;
   ButtByte0A->SetItemIndex(0);
   PotByte0A->SetItemIndex(0);
 }

@@ -28,15 +28,13 @@ QString DecodeName(const std::string& bytes) {
 }
 
 void ReadPresetSection(const std::string& text, const char* section, std::vector<std::string>& keys,
-                       QStringList& titles, TComboBox* list) {
+                       QStringList& titles) {
   keys.clear();
   titles.clear();
   for (const ini::Entry& e : ini::ReadSection(text, section)) {
     keys.push_back(e.key);
     titles << (e.hasValue ? DecodeName(e.value) : QStringLiteral("Untitled"));
   }
-  list->clear();
-  list->addItems(titles);
 }
 
 // The name of the first preset with these digits, or "Unknown"; sets nothing else.
@@ -76,8 +74,17 @@ void TForm1::ReadPresets() {
     text = file.readAll().toStdString();
     WriteMsg(bank::Format("Presets read from '%s'", QFileInfo(path).absoluteFilePath().toStdString().c_str()));
   }
-  ReadPresetSection(text, "BUTTONPRESETS", ButtPresetKeys, ButtPresetTitles, ButtPresetName);
-  ReadPresetSection(text, "POTPRESETS", PotPresetKeys, PotPresetTitles, PotPresetName);
+  ReadPresetSection(text, "BUTTONPRESETS", ButtPresetKeys, ButtPresetTitles);
+  ReadPresetSection(text, "POTPRESETS", PotPresetKeys, PotPresetTitles);
+  // Pages not built yet fill their lists when they are.
+  if (editorPagesBuilt_) FillPresetLists();
+}
+
+void TForm1::FillPresetLists() {
+  ButtPresetName->clear();
+  ButtPresetName->addItems(ButtPresetTitles);
+  PotPresetName->clear();
+  PotPresetName->addItems(PotPresetTitles);
   // Filling a list selects its first item; show what the fields really hold.
   ShowButtPresetName();
   ShowPotPresetName();

@@ -126,7 +126,7 @@ class ControlConventionsTest : public QObject {
   void selectionBeyondItemsShowsNone() {
     TestWindows w;
     TForm1& f = *w.form;
-    for (TComboBox* list : {f.MIDIMergerMode, f.SROUT_Map[2], f.ButtMode}) {
+    for (TComboBox* list : {f.MIDIMergerMode.get(), f.SROUT_Map[2], f.ButtMode.get()}) {
       list->SetItemIndex(list->count());
       QCOMPARE(list->ItemIndex(), -1);
       QCOMPARE(list->currentText(), QString());

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "app/whole_box.h"
 #include "platform/mnemonics.h"
 #include "platform/spin_edit.h"
 #include "support/settings_store.h"
@@ -19,13 +20,14 @@ namespace {
 
 struct ShownWindow {
   ShownWindow() {
+    f.WholeBox->chooseFolder = [](const QString&) { return QString(); };  // as if cancelled
     QVERIFY(ShowActive(f));
   }
   void Show(const char* page) {
     f.PageControl1->setCurrentWidget(f.findChild<QWidget*>(page));
     f.PageControl1->tabBar()->setFocus();
     // As with ports chosen and a library entry selected: every button can be reached.
-    for (const char* name : {"SlowSendToKnobrig", "RequestSysexDump", "LibraryOpen"}) {
+    for (const char* name : {"SlowSendToKnobrig", "RequestSysexDump", "LibraryOpen", "BackUpBox", "RestoreBox", "WholeBoxCancel"}) {
       if (auto* b = f.findChild<QWidget*>(name)) b->setEnabled(true);
     }
   }
@@ -139,6 +141,9 @@ class KeyboardTest : public QObject {
     QTest::newRow("buttons: Alt+L") << "ButtSettings" << int(Qt::Key_L) << "LearnButt";
     QTest::newRow("Alt+I") << "PotSettings" << int(Qt::Key_I) << "LibrarySheet";
     QTest::newRow("library: Alt+O") << "LibrarySheet" << int(Qt::Key_O) << "LibraryOpen";
+    QTest::newRow("library: Alt+U") << "LibrarySheet" << int(Qt::Key_U) << "BackUpBox";
+    QTest::newRow("library: Alt+S") << "LibrarySheet" << int(Qt::Key_S) << "RestoreBox";
+    QTest::newRow("library: Alt+A") << "LibrarySheet" << int(Qt::Key_A) << "WholeBoxCancel";
   }
   void mnemonics() {
     QFETCH(QString, page);
@@ -214,7 +219,7 @@ class KeyboardTest : public QObject {
     QTest::newRow("help") << "HelpTabSheet" << QStringList{"HelpMemo"};
     QTest::newRow("library") << "LibrarySheet"
                              << QStringList{"LibraryFolderButton", "RecentFiles", "LibraryList", "LibraryOpen",
-                                            "CompareButton"};
+                                            "CompareButton", "BackUpBox", "RestoreBox", "WholeBoxCancel"};
   }
   void tabOrder() {
     QFETCH(QString, page);

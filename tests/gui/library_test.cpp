@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -267,6 +268,7 @@ class LibraryTest : public QObject {
     QCOMPARE(lines, (QStringList{"Bank name: \"Sample Bank\" -> \"Live\"", "Encoder 2.5 Max: 7F -> 40",
                                  "Button 10 Mode: ON/OFF -> TOGGLE", "LED Pattern #2 Entry #4: 003E -> 113E"}));
     QCOMPARE(c->Heading->text(), QString("4 differences between the shown bank and '07 - Live.syx' (shown -> other):"));
+    QVERIFY(HeadingOnOneLine(*c));
 
     auto click = [&](const QString& start) {
       const QList<QListWidgetItem*> items = c->Lines->findItems(start, Qt::MatchStartsWith);
@@ -322,10 +324,19 @@ class LibraryTest : public QObject {
     QCOMPARE(c->Lines->count(), 1);
     QCOMPARE(c->Lines->item(0)->text(), QString("Bank name: \"Edited\" -> \"From Box\""));
     QCOMPARE(c->Heading->text(), QString("1 difference between the shown bank and the bank received from the box (shown -> other):"));
+    QVERIFY(HeadingOnOneLine(*c));
   }
 
  private:
   static BankLibrary* Library(TForm1& f) { return f.Library; }
+  // The compare window's heading is shown whole on one line at the window's default size.
+  static bool HeadingOnOneLine(BankCompareWindow& c) {
+    c.layout()->activate();
+    const QFontMetrics m(c.Heading->font());
+    const bool fits = c.Heading->width() >= m.horizontalAdvance(c.Heading->text());
+    if (!fits) qWarning("heading %d px wide for %d px of text", c.Heading->width(), m.horizontalAdvance(c.Heading->text()));
+    return fits;
+  }
 };
 
 QTEST_MAIN(LibraryTest)

@@ -1,8 +1,12 @@
-// The file given to the window at start opens as "Open Sysex File" would open it.
+// The file given to the window at start opens as "Open Sysex File" would open it; a name that
+// finds no file is told of.
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
 
+#include "app/module_state.h"
+#include "app/start_file.h"
+#include "support/scripted_prompts.h"
 #include "support/test_windows.h"
 
 class OpenAtStartTest : public QObject {
@@ -24,12 +28,24 @@ class OpenAtStartTest : public QObject {
     QCOMPARE(f.SysexOpenDialog.InitialDir, info.absolutePath());
   }
 
-  void missingFileLeavesTheStartAsItWas() {
+  // A misspelt name starts the window with the built-in bank and says that nothing was loaded.
+  void missingFileIsReportedAndTheStartGoesOn() {
     TestWindows w;
     TForm1& f = *w.form;
+    ScriptedPrompts& prompts = Scripted(f);
     const QString title = f.windowTitle();
+    QDir::setCurrent(QStringLiteral(KNOBRIG_TEST_DATA));
+    OpenStartFile(f, "misspelt.syx");
+    QCOMPARE(LogLines(f), (QStringList{"Copied SysEx Dump to Configuration Structure",
+                                       "ERROR: '" KNOBRIG_TEST_DATA "/misspelt.syx' does not exist, nothing loaded"}));
+    QCOMPARE(f.windowTitle(), title);
+    QCOMPARE(QString::fromStdString(BankImage.bankName()), QString("Sample Bank"));
+    QCOMPARE(prompts.fileErrorBoxes, 0);  // not before the window is up
+    QTRY_COMPARE(prompts.fileErrorBoxes, 1);
+
+    // A missing file chosen in the open dialog is passed over without a word, as before.
     f.OpenChosenSysexFile("/no/such/bank.syx");
-    QCOMPARE(LogLines(f), QStringList{"Copied SysEx Dump to Configuration Structure"});
+    QCOMPARE(LogLines(f).size(), 2);
     QCOMPARE(f.windowTitle(), title);
   }
 };

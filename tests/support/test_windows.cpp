@@ -23,6 +23,11 @@ TestWindows::TestWindows(MidiPortFactory& ports) {
   ZezozEriv = new TZezozEriv;
 }
 
+TestWindows::TestWindows(TForm1::PageBuilding pages) {
+  form = std::make_unique<TForm1>(nullptr, &midi, pages);
+  ZezozEriv = new TZezozEriv;
+}
+
 TestWindows::~TestWindows() {
   delete ZezozEriv;
   ZezozEriv = nullptr;

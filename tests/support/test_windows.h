@@ -13,6 +13,8 @@ struct TestWindows {
   TestWindows();
   explicit TestWindows(FakeMidiSystem devices);
   explicit TestWindows(MidiPortFactory& ports);
+  // As main() makes them: the editor pages follow the first paint.
+  explicit TestWindows(TForm1::PageBuilding pages);
   ~TestWindows();
   FakeMidiIn& in() { return *midi.in; }
   FakeMidiOut& out() { return *midi.out; }

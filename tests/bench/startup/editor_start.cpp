@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("Knobrig64E Editor");
   SetDesktopIdentity();
-  TForm1 form;
+  TForm1 form(nullptr, nullptr, TForm1::PageBuilding::AfterFirstPaint);
   ZezozEriv = new TZezozEriv;
   FirstPaint report(&form);
   form.show();
