@@ -333,7 +333,7 @@ class TForm1 : public QWidget {
   void MidiIn1Short(int Status, int First, int Second);
   // PAGE UP / PAGE DOWN step through the encoders or buttons; true when the key is consumed.
   bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
-  void WireIncomingAndKeys();  // MidiIn1's short messages and the key preview
+  void WireIncomingAndKeys();  // MidiIn1's short messages, the key preview and the keyboard
   class WindowKeyboard* Keyboard = nullptr;  // shortcuts, mnemonics, Tab order (app/window_keyboard.cpp)
 
   // ---- Virtual box (virtualbox/*.cpp) ----

@@ -101,7 +101,7 @@ void TForm1::BuildEditorPages() {
   BuildEncoderPage();
   BuildButtonPage();
   BuildHelpPage();
-  Keyboard = new WindowKeyboard(*this);
+  Keyboard->AddEditorPages(*this);
   FillPresetLists();
   SelectFirstEventTypes();
   if (bankOwedToPages_) LoadSettingsToFormExecute();

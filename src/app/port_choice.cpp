@@ -3,11 +3,14 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <string>
 #include <vector>
 
 #include "Unit1.h"
 #include "platform/midi_ports.h"
+#include "platform/midi_sysex_assembly_core.h"
+#include "port_list_marks.h"
 #include "platform/port_names_core.h"
 
 QString ChosenPortName(const QComboBox* list) {
@@ -31,7 +34,10 @@ namespace {
 void RefillPortList(QComboBox* list, const TMidiPort* port, const QString& chosen) {
   list->clear();
   list->addItem("None");
-  for (int i = 0; i < port->NumDevs(); ++i) list->addItem(port->DeviceName(i));
+  for (int i = 0; i < port->NumDevs(); ++i) {
+    list->addItem(port->DeviceName(i));
+    MarkPortItem(list, i + 1, port->DeviceSystem(i));
+  }
   list->setCurrentIndex(0);
   ChoosePortNamed(list, chosen);
 }
@@ -49,29 +55,49 @@ PortChooser::PortChooser(TForm1& form) : QObject(&form), form_(form) {
     connect(list, &QComboBox::activated, this, [this] {
       vanishedIn_.clear();
       vanishedOut_.clear();
+      StopAwaiting();
       form_.UpdateButtonStatus();
     });
   }
+  // The chosen ports may come back some time after their server.
+  awaitTimer_ = new QTimer(this);
+  awaitTimer_->setInterval(kAwaitMs);
+  connect(awaitTimer_, &QTimer::timeout, this, [this] { ReopenAfterReturn(); });
 }
 
 void PortChooser::WatchPorts() {
-  // Both components hear of a stopped MIDI system; the log says it once.
+  // Both components hear of a stopped MIDI system and of its return; the log says each once.
   for (TMidiPort* port : {static_cast<TMidiPort*>(form_.MidiIn1), static_cast<TMidiPort*>(form_.MidiOut1)}) {
     connect(port, &TMidiPort::MidiSystemStopped, this, [this](const QString& system) {
       if (!stoppedNoted_) {
         form_.WriteMsg("The " + system.toStdString() +
-                       " server has stopped: its MIDI ports are closed. Press Rescan once it runs again.");
+                       " server has stopped: its MIDI ports are closed until it runs again.");
       }
       stoppedNoted_ = true;
+      serverDown_ = true;
       form_.UpdateButtonStatus();
+    });
+    connect(port, &TMidiPort::MidiSystemReturned, this, [this](const QString& system) {
+      if (!serverDown_) return;  // heard from the other component already
+      serverDown_ = false;
+      stoppedNoted_ = false;
+      returned_ = system;
+      ReopenAfterReturn();
     });
   }
   connect(form_.MidiIn1, &TMidiIn::OnLost, this, [this](int count) {
     form_.WriteMsg("MIDI IN: " + std::to_string(count) + " messages lost, the program could not keep up");
   });
+  connect(form_.MidiIn1, &TMidiIn::OnTooLong, this, [this](int count) {
+    form_.WriteMsg("MIDI IN: " + std::to_string(count) + " SysEx message" + (count == 1 ? "" : "s") +
+                   " longer than " + std::to_string(midi::SysexAssembler::kMaxCollected) + " bytes dropped");
+  });
 }
 
 void PortChooser::FillLists() {
+  // The first reading waits for the MIDI systems' clients, which open while the window is built.
+  for (TMidiPort* port : {static_cast<TMidiPort*>(form_.MidiOut1), static_cast<TMidiPort*>(form_.MidiIn1)})
+    if (!port->DevicesRead()) port->Rescan();
   RefillPortList(form_.MIDIOutComboBox, form_.MidiOut1, WantedName(form_.MIDIOutComboBox));
   RefillPortList(form_.MIDIInComboBox, form_.MidiIn1, WantedName(form_.MIDIInComboBox));
   NoteMissingSystems();
@@ -109,6 +135,7 @@ void PortChooser::RescanClick() {
   const QString in = WantedName(form_.MIDIInComboBox);
   const QString out = WantedName(form_.MIDIOutComboBox);
   stoppedNoted_ = false;
+  StopAwaiting();
   form_.MidiIn1->Rescan();
   form_.MidiOut1->Rescan();
   RefillPortList(form_.MIDIOutComboBox, form_.MidiOut1, out);
@@ -119,4 +146,43 @@ void PortChooser::RescanClick() {
   if (InGone()) form_.WriteMsg("MIDI IN Port '" + vanishedIn_.toStdString() + "' not found, None selected");
   if (OutGone()) form_.WriteMsg("MIDI OUT Port '" + vanishedOut_.toStdString() + "' not found, None selected");
   form_.UpdateMIDIPorts();
+}
+
+bool PortChooser::Listed(TMidiPort* port, const QString& stableName) {
+  return !stableName.isEmpty() && ports::FindByStableName(port->CurrentDeviceNames(), stableName.toStdString()) >= 0;
+}
+
+void PortChooser::StopAwaiting() {
+  returned_.clear();
+  awaitTimer_->stop();
+}
+
+// The server runs again: the chosen ports are reopened by name as soon as they are there, and the
+// log says so once.
+void PortChooser::ReopenAfterReturn() {
+  if (returned_.isEmpty()) return;
+  if (form_.TransferInProgress()) {
+    awaitTimer_->start();
+    return;
+  }
+  // While ports are awaited, the lists and the open port stay as they are until one of them is
+  // there: a rescan would reorder the lists and reopen both ports every time.
+  if (awaitTimer_->isActive() && !Listed(form_.MidiIn1, vanishedIn_) && !Listed(form_.MidiOut1, vanishedOut_)) return;
+  const QString in = WantedName(form_.MIDIInComboBox);
+  const QString out = WantedName(form_.MIDIOutComboBox);
+  form_.MidiIn1->Rescan();
+  form_.MidiOut1->Rescan();
+  RefillPortList(form_.MIDIOutComboBox, form_.MidiOut1, out);
+  RefillPortList(form_.MIDIInComboBox, form_.MidiIn1, in);
+  vanishedIn_ = !in.isEmpty() && form_.MIDIInComboBox->currentIndex() < 1 ? in : QString();
+  vanishedOut_ = !out.isEmpty() && form_.MIDIOutComboBox->currentIndex() < 1 ? out : QString();
+  form_.UpdateMIDIPorts();
+  if (InGone() || OutGone()) {
+    awaitTimer_->start();
+    return;
+  }
+  const bool chosen = !in.isEmpty() || !out.isEmpty();
+  form_.WriteMsg("The " + returned_.toStdString() + " server runs again" +
+                 (chosen ? ": the chosen MIDI ports are open again." : "."));
+  StopAwaiting();
 }

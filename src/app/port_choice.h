@@ -5,7 +5,9 @@
 class QComboBox;
 class QPushButton;
 class QSettings;
+class QTimer;
 class TForm1;
+class TMidiPort;
 
 // Port lists hold "None" and then the devices' full names; a device is known by its stable name,
 // without the numbers the MIDI system hands out afresh on every run.
@@ -22,7 +24,8 @@ bool ChoosePortNamed(QComboBox* list, const QString& stableName);
 class PortChooser : public QObject {
  public:
   explicit PortChooser(TForm1& form);
-  // Once the window's port components are made: their notices of a stopped system and lost input.
+  // Once the window's port components are made: their notices of a stopped system, its return
+  // and lost input.
   void WatchPorts();
 
   // The status line's text while neither the ALSA sequencer nor a JACK server runs.
@@ -44,11 +47,20 @@ class PortChooser : public QObject {
   QString WantedName(const QComboBox* list) const;
   // Logs once that no MIDI system runs, until one does.
   void NoteMissingSystems();
+  void ReopenAfterReturn();
+  void StopAwaiting();
+  // Whether the MIDI system has the device of that stable name now.
+  static bool Listed(TMidiPort* port, const QString& stableName);
+
+  static constexpr int kAwaitMs = 1000;  // how often ports are looked for after their server's return
 
   TForm1& form_;
   QPushButton* rescan_ = nullptr;
   QString vanishedIn_;
   QString vanishedOut_;
-  bool stoppedNoted_ = false;
-  bool noSystemNoted_ = false;  // a stopped MIDI system was logged, and no Rescan came since
+  bool stoppedNoted_ = false;  // a stopped MIDI system was logged, and no Rescan came since
+  bool serverDown_ = false;    // a MIDI system has stopped and not come back yet
+  QString returned_;  // the MIDI system that came back, while its chosen ports are awaited
+  QTimer* awaitTimer_ = nullptr;
+  bool noSystemNoted_ = false;  // the missing MIDI systems were logged
 };

@@ -11,6 +11,7 @@
 
 #include "Unit1.h"
 #include "port_choice.h"
+#include "port_list_marks.h"
 #include "platform/click_filter.h"
 #include "platform/knob.h"
 #include "platform/message_log_view.h"
@@ -178,10 +179,10 @@ void TForm1::BuildTransferPage() {
   ShowZezozEriv = MakeButton(p, "ShowZezozEriv", "Virtual Box", kTransferButtonWidth);
 
   Label23 = MakeLabel(p, "Label23", "MIDI IN Port:");
-  MIDIInComboBox = new QComboBox(p);
+  MIDIInComboBox = new PortComboBox(p);
   MIDIInComboBox->setObjectName("MIDIInComboBox");
   Label4 = MakeLabel(p, "Label4", "MIDI OUT Port:");
-  MIDIOutComboBox = new QComboBox(p);
+  MIDIOutComboBox = new PortComboBox(p);
   MIDIOutComboBox->setObjectName("MIDIOutComboBox");
   for (QComboBox* list : {MIDIInComboBox, MIDIOutComboBox}) {
     // Device names are long; the list grows with the window instead of with its longest name.

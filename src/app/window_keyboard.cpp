@@ -24,6 +24,10 @@ WindowKeyboard::WindowKeyboard(TForm1& form) : QObject(&form) {
   setObjectName("WindowKeyboard");
   AddShortcuts(form);
   AddMnemonics(form);
+}
+
+void WindowKeyboard::AddEditorPages(TForm1& form) {
+  AddPageMnemonics(form);
   OrderTabs(form);
 }
 
@@ -61,6 +65,14 @@ void WindowKeyboard::AddMnemonics(TForm1& form) {
   GiveMnemonic(form.SlowSendToKnobrig, 'N');
   GiveMnemonic(form.RequestSysexDump, 'D');
 
+  const std::pair<const char*, char> library[] = {
+      {"LibraryFolderButton", 'F'}, {"RecentFiles", 'R'}, {"LibraryOpen", 'O'}, {"CompareButton", 'M'}};
+  for (const auto& [name, letter] : library) {
+    if (auto* b = form.findChild<QAbstractButton*>(name)) GiveMnemonic(b, letter);
+  }
+}
+
+void WindowKeyboard::AddPageMnemonics(TForm1& form) {
   GiveMnemonic(form.SnapShotAtPowerOn, 'S');
   GiveMnemonic(form.AutoSnapshot, 'A');
   GiveMnemonic(form.SendPCOnBankChange, 'P');
@@ -71,12 +83,6 @@ void WindowKeyboard::AddMnemonics(TForm1& form) {
   GiveMnemonic(form.vMotPots, 'M');
 
   GiveMnemonic(form.LearnButt, 'L');
-
-  const std::pair<const char*, char> library[] = {
-      {"LibraryFolderButton", 'F'}, {"RecentFiles", 'R'}, {"LibraryOpen", 'O'}, {"CompareButton", 'M'}};
-  for (const auto& [name, letter] : library) {
-    if (auto* b = form.findChild<QAbstractButton*>(name)) GiveMnemonic(b, letter);
-  }
 }
 
 // Each page reads from the top left: down the left column of a group, then the right one, as

@@ -10,10 +10,14 @@ class TForm1;
 class WindowKeyboard : public QObject {
   Q_OBJECT
  public:
+  // The window's keys and the letters of the tabs and of the transfer and library pages.
   explicit WindowKeyboard(TForm1& form);
+  // The editor pages' letters and every page's Tab order, once those pages are built.
+  void AddEditorPages(TForm1& form);
 
  private:
   void AddShortcuts(TForm1& form);
   void AddMnemonics(TForm1& form);
+  void AddPageMnemonics(TForm1& form);
   void OrderTabs(TForm1& form);
 };

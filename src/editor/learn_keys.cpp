@@ -2,6 +2,7 @@
 #include <QTabWidget>
 
 #include "app/Unit1.h"
+#include "app/window_keyboard.h"
 #include "emulation/incoming.h"
 #include "platform/key_preview.h"
 #include "platform/midi_ports.h"
@@ -12,6 +13,7 @@ void TForm1::WireIncomingAndKeys() {
   connect(MidiIn1, &TMidiIn::OnShort, this, &TForm1::MidiIn1Short);
   InstallKeyPreview(this, [this](int key, Qt::KeyboardModifiers shift) { return FormKeyDown(key, shift); });
   new TypedValueCommit(this);
+  Keyboard = new WindowKeyboard(*this);
 }
 
 // One learn box at a time; following incoming MIDI waits while either is checked. Unchecking the

@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+
+#include "jack_client_core.h"
 
 namespace midi {
 
@@ -39,6 +42,7 @@ bool JackServerRunning() {
   // with this option. The handlers keep a refused open off stderr.
   jack_set_error_function(&NoJackMessage);
   jack_set_info_function(&NoJackMessage);
+  std::lock_guard<std::mutex> lock(JackLifeLock());
   jack_status_t status{};
   jack_client_t* client = jack_client_open("Knobrig64E probe", JackNoStartServer, &status);
   if (!client) return false;

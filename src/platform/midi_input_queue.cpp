@@ -63,14 +63,17 @@ bool InputQueue::Push(const uint8_t* bytes, size_t length) {
     dropped_.fetch_add(1, std::memory_order_relaxed);
   }
   writing_.store(false, std::memory_order_release);
-  // One wake-up per batch: only the first message after the reader took the last one writes.
-  if (fits && !wakePending_.exchange(true, std::memory_order_acq_rel)) {
-    const uint64_t one = 1;
-    if (write(wakeFd_, &one, sizeof one) < 0) {
-      // Cannot fail short of a counter overflow, which one write per batch never reaches.
-    }
-  }
+  if (fits) Wake();
   return fits;
+}
+
+void InputQueue::Wake() {
+  // One wake-up per batch: only the first message after the reader took the last one writes.
+  if (wakePending_.exchange(true, std::memory_order_acq_rel)) return;
+  const uint64_t one = 1;
+  if (write(wakeFd_, &one, sizeof one) < 0) {
+    // Cannot fail short of a counter overflow, which one write per batch never reaches.
+  }
 }
 
 void InputQueue::Arrived(double, std::vector<unsigned char>* message, void* queue) {

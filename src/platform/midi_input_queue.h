@@ -24,6 +24,8 @@ class InputQueue {
 
   // The writer's side. False (and counted) when the message was dropped.
   bool Push(const uint8_t* bytes, size_t length);
+  // Wakes the reader without a message, for news it finds elsewhere; the writer's side.
+  void Wake();
   // RtMidi's input callback; `queue` is the InputQueue.
   static void Arrived(double stamp, std::vector<unsigned char>* message, void* queue);
 

@@ -13,8 +13,9 @@ inline bool IsSysexPiece(const uint8_t* bytes, size_t n) {
   return n > 0 && (bytes[0] == 0xF0 || bytes[0] == 0xF7 || bytes[0] < 0x80);
 }
 
-// Largest SysEx message handed to a port in one piece: RtMidi's JACK output drops anything that
-// does not fit its 16 KiB ring buffer without a word.
+// Largest SysEx message handed to a port in one piece: RtMidi's JACK output (the command-line
+// tool's) drops anything that does not fit its 16 KiB ring buffer without a word; the editor's
+// own JACK port sends a message up to this length as one event.
 constexpr int kMaxSysexMessage = 16000;
 
 // Size of the pieces in which SysEx input reaches the program.

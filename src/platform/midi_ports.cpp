@@ -8,6 +8,11 @@ QString TMidiPort::DeviceName(int i) const {
   return i >= 0 && i < NumDevs() ? QString::fromStdString(devices_[static_cast<size_t>(i)].name) : QString();
 }
 
+QString TMidiPort::DeviceSystem(int i) const {
+  if (i < 0 || i >= NumDevs()) return {};
+  return devices_[static_cast<size_t>(i)].system == Jack ? "JACK" : "ALSA";
+}
+
 void TMidiPort::SetPort(int port) {
   if (port >= 0 && port < NumDevs()) port_ = port;
 }
@@ -47,10 +52,17 @@ void TMidiPort::MarkLost() {
 void TMidiPort::Rescan() {
   const Device chosen = port_ < NumDevs() ? devices_[static_cast<size_t>(port_)] : Device{-1, {}};
   devices_ = ReadDevices();
+  read_ = true;
   anySystem_ = SystemsRunning();
   port_ = 0;
   for (size_t i = 0; i < devices_.size(); ++i)
     if (devices_[i].system == chosen.system && devices_[i].name == chosen.name) port_ = static_cast<int>(i);
+}
+
+std::vector<std::string> TMidiPort::CurrentDeviceNames() {
+  std::vector<std::string> names;
+  for (Device& d : ReadDevices()) names.push_back(std::move(d.name));
+  return names;
 }
 
 void TMidiPort::Shutdown() { SetUsing(false); }

@@ -7,8 +7,8 @@
 #include <vector>
 
 // MIDI port components of the main window, whatever MIDI system is behind them. The device list
-// is read when the component is made and again by Rescan; Port indexes it, Using opens or closes
-// the device given by Port, LastOpenResult is 0 when the last open succeeded (or none was tried).
+// is read by Rescan (the window's first one fills its port lists); Port indexes it, Using opens
+// or closes the device given by Port, LastOpenResult is 0 when the last open succeeded (or none was tried).
 // The rules live here once; a MIDI system only lists, opens, closes and carries bytes.
 class TMidiPort : public QObject {
   Q_OBJECT
@@ -16,9 +16,12 @@ class TMidiPort : public QObject {
   // Results of an open; anything but Opened shows the port as not ready.
   enum OpenResult { Opened = 0, NoSuchDevice = 1, DeviceGone = 2, NotOpened = 3, SystemError = 4 };
 
+  // The MIDI systems a device can belong to.
+  enum System { Alsa = 0, Jack = 1 };
+
   // One device of the MIDI system: `system` tells apart devices of the same name on two systems.
   struct Device {
-    int system = 0;
+    int system = Alsa;
     std::string name;
   };
 
@@ -26,6 +29,8 @@ class TMidiPort : public QObject {
 
   int NumDevs() const { return static_cast<int>(devices_.size()); }
   QString DeviceName(int i) const;
+  // "ALSA" or "JACK": the system device i belongs to; empty for no device.
+  QString DeviceSystem(int i) const;
   int Port() const { return port_; }
   void SetPort(int port);  // a number outside the device list is ignored
   bool Using() const { return using_; }
@@ -39,6 +44,11 @@ class TMidiPort : public QObject {
   // when it is gone. An open device stays open. A MIDI system that has stopped is started again
   // here, once it runs.
   void Rescan();
+  // The names of the devices the MIDI system has now, the list kept as it is (Port still
+  // indexes the list read last).
+  std::vector<std::string> CurrentDeviceNames();
+  // Whether the device list has been read yet.
+  bool DevicesRead() const { return read_; }
   // Whether any MIDI system (the ALSA sequencer, a JACK server) ran at the last Rescan.
   bool AnySystem() const { return anySystem_; }
 
@@ -46,6 +56,8 @@ class TMidiPort : public QObject {
   // A whole MIDI system ("JACK") has stopped: its devices are gone, and an open one of them is
   // closed as lost. Emitted on the owner's thread.
   void MidiSystemStopped(const QString& system);
+  // That MIDI system runs again and the component can reach it: a Rescan finds its devices.
+  void MidiSystemReturned(const QString& system);
 
  protected:
   // What the MIDI system behind the component does. ReadDevices may start systems that have come
@@ -60,7 +72,8 @@ class TMidiPort : public QObject {
     (void)device;
     return true;
   }
-  // The implementation's constructor calls Rescan, its destructor Shutdown (closes the device).
+  // The implementation's constructor may call Rescan; its destructor calls Shutdown (closes the
+  // device).
   void Shutdown();
   // True while the open device is still there; once it is not, the port is closed as lost.
   bool StillThere();
@@ -75,6 +88,7 @@ class TMidiPort : public QObject {
   Device open_;  // the device opened last
   bool lost_ = false;
   bool anySystem_ = true;
+  bool read_ = false;
 };
 
 class TMidiOut : public TMidiPort {
@@ -107,6 +121,9 @@ class TMidiIn : public TMidiPort {
   void OnSysEx(const QByteArray& bytes);
   // Input was lost because the window fell behind: `count` messages since the last report.
   void OnLost(int count);
+  // SysEx messages longer than the program collects were dropped whole: `count` since the last
+  // report.
+  void OnTooLong(int count);
 
  protected:
   // Hands one arrived message to the owner, as a short message or in SysEx pieces; call it on
@@ -126,7 +143,8 @@ class MidiPortFactory {
   virtual Ports Make(QObject* owner) = 0;
 };
 
-// The ports of the machine's MIDI systems (ALSA sequencer and JACK, over RtMidi).
+// The ports of the machine's MIDI systems (the ALSA sequencer over RtMidi, and JACK through the
+// program's own client with both ports).
 MidiPortFactory& SystemMidiPorts();
 // Opens their clients on a worker thread while the windows are built; the ports take them.
 void PrestartSystemMidiPorts();

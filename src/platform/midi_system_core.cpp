@@ -142,12 +142,11 @@ void StartClientsEarly(const char* inClient, const char* outClient) {
   early.inName = inClient;
   early.outName = outClient;
   early.worker = std::thread([&early] {
-    for (int b = 0; b < kBackendCount; ++b) {
-      early.in[b].rt = StartClient<RtMidiIn>(b, early.inName.c_str(), &early.in[b].error);
-      early.in[b].waiting = true;
-      early.out[b].rt = StartClient<RtMidiOut>(b, early.outName.c_str(), &early.out[b].error);
-      early.out[b].waiting = true;
-    }
+    const int b = kAlsaBackend;
+    early.in[b].rt = StartClient<RtMidiIn>(b, early.inName.c_str(), &early.in[b].error);
+    early.in[b].waiting = true;
+    early.out[b].rt = StartClient<RtMidiOut>(b, early.outName.c_str(), &early.out[b].error);
+    early.out[b].waiting = true;
   });
 }
 

@@ -21,8 +21,8 @@ constexpr int kAlsaBackend = 0;
 constexpr int kJackBackend = 1;
 constexpr int kBackendCount = 2;
 
-// Starts the program's input and output clients of every back end on a worker thread, at once;
-// the first StartInClient / StartOutClient of these names waits for them and takes them.
+// Starts the program's ALSA input and output clients on a worker thread, at once; the first
+// StartInClient / StartOutClient of these names waits for them and takes them.
 void StartClientsEarly(const char* inClient, const char* outClient);
 
 // A client of back end `backend` (0 the ALSA sequencer, 1 JACK), or null when that back end does

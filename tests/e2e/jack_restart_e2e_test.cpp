@@ -1,5 +1,5 @@
-// A JACK server that stops and comes back: the window shows its ports as not ready, and Rescan
-// opens them again by name. The test stops the server that scripts/test started and starts it
+// A JACK server that stops and comes back: the window shows its ports as not ready, notices the
+// server's return by itself and opens the chosen ports again by name, and Rescan does it too. The test stops the server that scripts/test started and starts it
 // again under the same name, writing the new process id where the script looks for it.
 #include <signal.h>
 
@@ -44,10 +44,41 @@ class JackRestartE2eTest : public QObject {
       QSKIP("needs the JACK server of scripts/test, which it may restart");
   }
 
+  void theWindowReopensThePortsWhenTheServerIsBack() {
+    StoreSettings({});
+    QString boxName;
+    TestWindows w(SystemMidiPorts());
+    TForm1& f = *w.form;
+    {
+      BoxSim box({});
+      QVERIFY(box.Started());
+      boxName = box.Name();
+      f.PortChoice->RescanClick();
+      QVERIFY(ConnectWindowToBox(f, box));
+      QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
+    }
+    StopServer();
+    if (QTest::currentTestFailed()) return;
+    QTRY_COMPARE_WITH_TIMEOUT(f.StatusLabel->text(), QString("MIDI IN Port not ready!"), 5000);
+    QVERIFY(LogHas(f, "The JACK server has stopped"));
+
+    StartServer();
+    if (QTest::currentTestFailed()) return;
+    BoxSim again({}, boxName);
+    QVERIFY(again.Started());
+    // No Rescan: within a few seconds the window has its client and the box's ports back.
+    QTRY_COMPARE_WITH_TIMEOUT(f.StatusLabel->text(), QString("Ready for data transfer"), 8000);
+    QCOMPARE(f.MIDIInComboBox->currentText(), again.OutPort());
+    QCOMPARE(f.MIDIOutComboBox->currentText(), again.InPort());
+    QCOMPARE(LogLines(f).filter("The JACK server runs again").size(), 1);
+    f.SysexSendSpeed->setValue(0);
+    QTest::mouseClick(f.SlowSendToKnobrig, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(again.LinesStartingWith("recv").size(), 17, 10000);  // bank change and 16 blocks
+    QTRY_COMPARE_WITH_TIMEOUT(f.StatusLabel->text(), QString("Ready for data transfer"), 5000);
+  }
+
   void rescanAfterTheServerCameBack() {
     StoreSettings({});
-    const QString pidFile = qEnvironmentVariable("KNOBRIG_JACK_PIDFILE");
-    const QString server = qEnvironmentVariable("JACK_DEFAULT_SERVER");
     QString boxName;
     TestWindows w(SystemMidiPorts());
     TForm1& f = *w.form;
@@ -60,34 +91,16 @@ class JackRestartE2eTest : public QObject {
       QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
     }  // the box's clients go first, so that the server gives up its name when it stops
 
-    QFile file(pidFile);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const qint64 oldPid = file.readAll().trimmed().toLongLong();
-    file.close();
-    QVERIFY(oldPid > 0 && Running(oldPid));
-    QVERIFY(kill(static_cast<pid_t>(oldPid), SIGTERM) == 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!Running(oldPid), 10000);
+    StopServer();
+    if (QTest::currentTestFailed()) return;
 
     // The window hears of it on its own and says so once.
     QTRY_COMPARE_WITH_TIMEOUT(f.StatusLabel->text(), QString("MIDI IN Port not ready!"), 5000);
     QVERIFY(!f.SlowSendToKnobrig->isEnabled());
     QVERIFY(LogHas(f, "The JACK server has stopped"));
 
-    qint64 newPid = 0;
-    QProcess jackd;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("JACK_NO_AUDIO_RESERVATION", "1");
-    jackd.setProcessEnvironment(env);
-    jackd.setProgram("jackd");
-    jackd.setArguments({"--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "1024"});
-    jackd.setStandardOutputFile(QProcess::nullDevice());
-    jackd.setStandardErrorFile(QProcess::nullDevice());
-    QVERIFY(jackd.startDetached(&newPid));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray::number(newPid) + "\n");
-    file.close();
-    QTRY_VERIFY_WITH_TIMEOUT(JackReachable(), 20000);
-    QThread::msleep(300);
+    StartServer();
+    if (QTest::currentTestFailed()) return;
 
     BoxSim again({}, boxName);
     QVERIFY(again.Started());
@@ -100,6 +113,38 @@ class JackRestartE2eTest : public QObject {
     QTest::mouseClick(f.SlowSendToKnobrig, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(again.LinesStartingWith("recv").size(), 17, 10000);  // bank change and 16 blocks
     QTRY_COMPARE_WITH_TIMEOUT(f.StatusLabel->text(), QString("Ready for data transfer"), 5000);
+  }
+
+ private:
+  // Stops the server of scripts/test, whose process id its file holds.
+  void StopServer() {
+    QFile file(qEnvironmentVariable("KNOBRIG_JACK_PIDFILE"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const qint64 oldPid = file.readAll().trimmed().toLongLong();
+    QVERIFY(oldPid > 0 && Running(oldPid));
+    QVERIFY(kill(static_cast<pid_t>(oldPid), SIGTERM) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!Running(oldPid), 10000);
+  }
+
+  // Starts it again under its name, and writes the new process id where the script looks for it.
+  void StartServer() {
+    qint64 newPid = 0;
+    QProcess jackd;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("JACK_NO_AUDIO_RESERVATION", "1");
+    jackd.setProcessEnvironment(env);
+    jackd.setProgram("jackd");
+    jackd.setArguments({"--no-realtime", "-n", qEnvironmentVariable("JACK_DEFAULT_SERVER"), "-d", "dummy", "-r", "48000",
+                        "-p", "1024"});
+    jackd.setStandardOutputFile(QProcess::nullDevice());
+    jackd.setStandardErrorFile(QProcess::nullDevice());
+    QVERIFY(jackd.startDetached(&newPid));
+    QFile file(qEnvironmentVariable("KNOBRIG_JACK_PIDFILE"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::number(newPid) + "\n");
+    file.close();
+    QTRY_VERIFY_WITH_TIMEOUT(JackReachable(), 20000);
+    QThread::msleep(300);
   }
 };
 

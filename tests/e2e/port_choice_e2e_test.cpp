@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "platform/jack_client_core.h"
 #include "platform/midi_ports.h"
 #include "support/midi_peers.h"
 #include "support/settings_store.h"
@@ -22,6 +23,7 @@ namespace {
 class Peer {
  public:
   Peer(const QString& client, const QStringList& ports) {
+    std::lock_guard<std::mutex> lock(midi::JackLifeLock());  // beside the window's client
     client_ = jack_client_open(client.toUtf8().constData(), JackOptions(JackNoStartServer | JackUseExactName),
                                nullptr);
     if (!client_) return;
@@ -32,6 +34,7 @@ class Peer {
     jack_activate(client_);
   }
   ~Peer() {
+    std::lock_guard<std::mutex> lock(midi::JackLifeLock());
     if (client_) jack_client_close(client_);
   }
   bool Up() const { return client_ != nullptr; }
@@ -117,7 +120,7 @@ class PortChoiceE2eTest : public QObject {
     QCOMPARE(f.MIDIInComboBox->currentText(), Source("Pads"));
     QCOMPARE(f.MIDIOutComboBox->currentText(), Sink("Pads"));
     QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
-    QVERIFY(f.MIDIInComboBox->findText("Knobrig64E Editor Out:MIDI Out") < 0);  // never the program's own
+    QVERIFY(f.MIDIInComboBox->findText("Knobrig64E Editor:MIDI Out") < 0);  // never the program's own
 
     // Unplugged: "None", and the status line and the log say so.
     peer.reset();

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -26,10 +28,18 @@ namespace {
 
 using Pages = TForm1::PageBuilding;
 
-// What every named control of the editor pages shows, by name.
-QMap<QString, QString> ShownOnEditorPages(TForm1& f) {
+// A control's own marks (its "Tag", the letter it underlines) and the style that draws them.
+QString Marks(const QWidget* w) {
+  QStringList marks;
+  for (const QByteArray& name : w->dynamicPropertyNames()) marks << name + "=" + w->property(name).toString();
+  marks.sort();
+  return " marks=" + marks.join(',') + " style=" + w->style()->objectName() + w->style()->metaObject()->className();
+}
+
+// What every named control of the pages shows, by name.
+QMap<QString, QString> ShownOn(std::initializer_list<QWidget*> pages) {
   QMap<QString, QString> shown;
-  for (QWidget* page : {f.BoxSettingsTabsheet, f.PotSettings, f.ButtSettings, f.HelpTabSheet}) {
+  for (QWidget* page : pages) {
     for (QWidget* w : page->findChildren<QWidget*>()) {
       if (w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
       QString s = QString("enabled=%1 name=%2 ").arg(w->isEnabled()).arg(w->accessibleName());
@@ -40,9 +50,23 @@ QMap<QString, QString> ShownOnEditorPages(TForm1& f) {
       else if (auto* edit = qobject_cast<QLineEdit*>(w)) s += "text=" + edit->text();
       else if (auto* label = qobject_cast<QLabel*>(w)) s += "text=" + label->text();
       else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) s += "text=" + memo->toPlainText();
-      shown[w->objectName()] = s;
+      shown[w->objectName()] = s + Marks(w);
     }
   }
+  return shown;
+}
+
+QMap<QString, QString> ShownOnEditorPages(TForm1& f) {
+  return ShownOn({f.BoxSettingsTabsheet, f.PotSettings, f.ButtSettings, f.HelpTabSheet});
+}
+
+// What the first paint shows: the window's size, the tabs and the transfer page.
+QMap<QString, QString> ShownFirst(TForm1& f) {
+  QMap<QString, QString> shown = ShownOn({f.FileSheet});
+  shown["size"] = QString("%1x%2").arg(f.width()).arg(f.height());
+  shown["tabs"] = Marks(f.PageControl1->tabBar());
+  for (int i = 0; i < f.PageControl1->count(); ++i)
+    shown[QString("tab %1").arg(i)] = f.PageControl1->tabText(i) + (f.PageControl1->isTabVisible(i) ? "" : " hidden");
   return shown;
 }
 
@@ -93,10 +117,11 @@ class PageBuildingTest : public QObject {
     QVERIFY(f.StoreSysex->isEnabled());
     QVERIFY(f.ShowZezozEriv->isEnabled());
 
-    const QSize first = f.size();
+    const QMap<QString, QString> first = ShownFirst(f);
+    QCOMPARE(first, ShownFirst(*whole.form));
     f.show();
     QTRY_VERIFY(f.EditorPagesBuilt());
-    QCOMPARE(f.size(), first);  // nothing moves once it is up
+    QCOMPARE(ShownFirst(f), first);  // nothing on screen changes once it is up
     QCOMPARE(LogLines(f), startLog);
     QCOMPARE(LogLines(f), LogLines(*whole.form));
     const QMap<QString, QString> shown = ShownOnEditorPages(f);

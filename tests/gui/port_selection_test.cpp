@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/module_state.h"
+#include "app/port_list_marks.h"
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
 #include "support/settings_store.h"
@@ -254,6 +255,96 @@ class PortSelectionTest : public QObject {
     w.in().Receive({0xB0, 0x07, 0x40});
     QCOMPARE(shorts.size(), 1);
     QCOMPARE(shorts[0], (QList<QVariant>{0xB0, 0x07, 0x40}));
+  }
+
+  // Each port says its system beside its name, which stays the device's exact name.
+  void eachPortSaysItsSystem() {
+    FakeMidiSystem midi({"Synth:out 128:0", "Box:MIDI Out"}, {"Box:MIDI In", "Synth:in 128:1"});
+    midi.jack = QStringList{"Box:MIDI Out", "Box:MIDI In"};
+    TestWindows w(std::move(midi));
+    TForm1& f = *w.form;
+    struct Item {
+      QComboBox* list;
+      int index;
+      QString text, system, said;
+    };
+    const Item items[] = {
+        {f.MIDIInComboBox, 0, "None", "", ""},
+        {f.MIDIInComboBox, 1, "Synth:out 128:0", "ALSA", "ALSA port"},
+        {f.MIDIInComboBox, 2, "Box:MIDI Out", "JACK", "JACK port"},
+        {f.MIDIOutComboBox, 1, "Box:MIDI In", "JACK", "JACK port"},
+        {f.MIDIOutComboBox, 2, "Synth:in 128:1", "ALSA", "ALSA port"},
+    };
+    for (const Item& i : items) {
+      QCOMPARE(i.list->itemText(i.index), i.text);
+      QCOMPARE(i.list->itemData(i.index, kPortSystemRole).toString(), i.system);
+      QCOMPARE(i.list->itemData(i.index, Qt::ToolTipRole).toString(), i.said);
+      QCOMPARE(i.list->itemData(i.index, Qt::AccessibleDescriptionRole).toString(), i.said);
+    }
+    // The closed box tells the chosen one's system too, and the popup's rows make room for it.
+    Choose(f, 2, 2);
+    QCOMPARE(f.MIDIInComboBox->accessibleDescription(), QString("JACK port"));
+    QCOMPARE(f.MIDIOutComboBox->toolTip(), QString("ALSA port"));
+    QStyleOptionViewItem option;
+    option.initFrom(f.MIDIInComboBox->view());
+    const QModelIndex none = f.MIDIInComboBox->model()->index(0, 0), box = f.MIDIInComboBox->model()->index(2, 0);
+    QAbstractItemDelegate* rows = f.MIDIInComboBox->itemDelegate();
+    QVERIFY(rows->sizeHint(option, box).width() >
+            option.fontMetrics.horizontalAdvance("Box:MIDI Out") + option.fontMetrics.horizontalAdvance("JACK"));
+    QVERIFY(rows->sizeHint(option, none).width() < rows->sizeHint(option, box).width());
+  }
+
+  // The JACK server stops and comes back: the ports chosen before are open again by their names,
+  // without a rescan, and the log says each once.
+  void theChosenPortsReopenWhenTheServerIsBack() {
+    FakeMidiSystem midi({"Synth:out 128:0", "Box:MIDI Out"}, {"Box:MIDI In"});
+    midi.jack = QStringList{"Box:MIDI Out", "Box:MIDI In", "Other:out"};
+    TestWindows w(std::move(midi));
+    TForm1& f = *w.form;
+    Choose(f, 2, 1);
+    QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
+    f.ListBoxClick();
+    w.midi.inputs = QStringList{"Synth:out 128:0"};
+    w.midi.outputs.clear();
+    w.midi.StopJack();
+    QCOMPARE(f.StatusLabel->text(), QString("MIDI IN Port not ready!"));
+    QVERIFY(!f.MidiIn1->Using() && !f.MidiOut1->Using());
+
+    // Back, with another port first: the names decide.
+    w.midi.inputs = QStringList{"Other:out", "Synth:out 128:0", "Box:MIDI Out"};
+    w.midi.outputs = QStringList{"Box:MIDI In"};
+    w.midi.ReturnJack();
+    QCOMPARE(f.MIDIInComboBox->currentText(), QString("Box:MIDI Out"));
+    QCOMPARE(f.MIDIOutComboBox->currentText(), QString("Box:MIDI In"));
+    QVERIFY(f.MidiIn1->Using() && f.MidiOut1->Using());
+    QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
+    QCOMPARE(LogLines(f), (QStringList{"The JACK server has stopped: its MIDI ports are closed until it runs again.",
+                                       "The JACK server runs again: the chosen MIDI ports are open again."}));
+
+    // Back without the box for now: "not found", and no word of a return yet; a rescan once the
+    // box is there takes it again.
+    f.ListBoxClick();
+    w.midi.inputs = QStringList{"Synth:out 128:0"};
+    w.midi.outputs.clear();
+    w.midi.StopJack();
+    w.midi.ReturnJack();
+    QCOMPARE(f.StatusLabel->text(), QString("MIDI IN Port not found!"));
+    QCOMPARE(LogLines(f).filter("server runs again").size(), 0);
+    w.midi.inputs << "Box:MIDI Out";
+    w.midi.outputs << "Box:MIDI In";
+    QTest::mouseClick(Rescan(f), Qt::LeftButton);
+    QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
+    QCOMPARE(f.MIDIInComboBox->currentText(), QString("Box:MIDI Out"));
+  }
+
+  void aTooLongSysexIsLogged() {
+    TestWindows w({kIns, kOuts});
+    TForm1& f = *w.form;
+    f.ListBoxClick();
+    w.in().DropTooLong(1);
+    w.in().DropTooLong(2);
+    QCOMPARE(LogLines(f), (QStringList{"MIDI IN: 1 SysEx message longer than 256000 bytes dropped",
+                                       "MIDI IN: 2 SysEx messages longer than 256000 bytes dropped"}));
   }
 
   void lostInputIsLogged() {

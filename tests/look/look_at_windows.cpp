@@ -2,8 +2,11 @@
 // or the virtual box. For looking at the windows under a virtual display.
 //   look_at_windows [--point-size N] [--dark] [--page N] [--virtual-box] [--knobs 64]
 //                   [--backup DIR]   (a backup from the box simulator over JACK, under way)
+//                   [--ports [--open-list]]   (ALSA and JACK ports chosen; the input list opened)
 #include <QApplication>
+#include <QComboBox>
 #include <QPalette>
+#include <QTimer>
 #include <QStyleFactory>
 #include <QTabWidget>
 
@@ -60,6 +63,15 @@ int main(int argc, char** argv) {
   if (backupAt >= 0 && backupAt + 1 < args.size()) {
     box = std::make_unique<BoxSim>(QStringList{"--bank-names=Live Set"});
     windows = std::make_unique<TestWindows>(SystemMidiPorts());
+  } else if (args.contains("--ports")) {
+    FakeMidiSystem midi({"Midi Through:Midi Through Port-0 14:0", "Test Box 4242 Out:MIDI Out", "a2j:Keystation 88 [24] (capture): Keystation 88 MIDI 1"},
+                        {"Midi Through:Midi Through Port-0 14:0", "Test Box 4242 In:MIDI In"});
+    midi.jack = QStringList{"Test Box 4242 Out:MIDI Out", "Test Box 4242 In:MIDI In",
+                            "a2j:Keystation 88 [24] (capture): Keystation 88 MIDI 1"};
+    windows = std::make_unique<TestWindows>(std::move(midi));
+    windows->form->MIDIInComboBox->setCurrentIndex(2);
+    windows->form->MIDIOutComboBox->setCurrentIndex(1);
+    windows->form->MIDIOutComboBoxChange();
   } else {
     windows = std::make_unique<TestWindows>();
   }
@@ -76,5 +88,6 @@ int main(int argc, char** argv) {
     f.KnobCount = value("--knobs", 16);
     f.ShowZezozErivClick();
   }
+  if (args.contains("--open-list")) QTimer::singleShot(500, &f, [&f] { f.MIDIInComboBox->showPopup(); });
   return app.exec();
 }

@@ -2,9 +2,10 @@
 
 namespace {
 
-std::vector<TMidiPort::Device> Listed(const QStringList& names) {
+std::vector<TMidiPort::Device> Listed(const QStringList& names, const QStringList& jack) {
   std::vector<TMidiPort::Device> devices;
-  for (const QString& n : names) devices.push_back({0, n.toStdString()});
+  for (const QString& n : names)
+    devices.push_back({jack.contains(n) ? TMidiPort::Jack : TMidiPort::Alsa, n.toStdString()});
   return devices;
 }
 
@@ -22,13 +23,23 @@ MidiPortFactory::Ports FakeMidiSystem::Make(QObject* owner) {
   return {in, out};
 }
 
+void FakeMidiSystem::StopJack() {
+  if (in) in->JackStopped();
+  if (out) out->JackStopped();
+}
+
+void FakeMidiSystem::ReturnJack() {
+  for (TMidiPort* port : {static_cast<TMidiPort*>(in), static_cast<TMidiPort*>(out)})
+    if (port) emit port->MidiSystemReturned("JACK");
+}
+
 FakeMidiOut::FakeMidiOut(FakeMidiSystem& system, QObject* owner) : TMidiOut(owner), system_(system) { Rescan(); }
 FakeMidiOut::~FakeMidiOut() {
   Shutdown();
   if (system_.out == this) system_.out = nullptr;
 }
 
-std::vector<TMidiPort::Device> FakeMidiOut::ReadDevices() { return Listed(system_.outputs); }
+std::vector<TMidiPort::Device> FakeMidiOut::ReadDevices() { return Listed(system_.outputs, system_.jack); }
 
 int FakeMidiOut::OpenDevice(const Device& device) {
   const int result = Opening(system_, system_.outputs, device.name);
@@ -57,7 +68,7 @@ FakeMidiIn::~FakeMidiIn() {
   if (system_.in == this) system_.in = nullptr;
 }
 
-std::vector<TMidiPort::Device> FakeMidiIn::ReadDevices() { return Listed(system_.inputs); }
+std::vector<TMidiPort::Device> FakeMidiIn::ReadDevices() { return Listed(system_.inputs, system_.jack); }
 
 int FakeMidiIn::OpenDevice(const Device& device) {
   const int result = Opening(system_, system_.inputs, device.name);
@@ -76,4 +87,20 @@ void FakeMidiIn::Receive(std::initializer_list<int> message) {
   QByteArray bytes;
   for (int b : message) bytes.append(static_cast<char>(b));
   Receive(bytes);
+}
+
+void FakeMidiOut::JackStopped() {
+  if (system_.jack.contains(open_)) {
+    open_.clear();
+    MarkLost();
+  }
+  emit MidiSystemStopped("JACK");
+}
+
+void FakeMidiIn::JackStopped() {
+  if (system_.jack.contains(open_)) {
+    open_.clear();
+    MarkLost();
+  }
+  emit MidiSystemStopped("JACK");
 }

@@ -19,6 +19,7 @@ class FakeMidiSystem : public MidiPortFactory {
   QStringList inputs;      // devices the input port lists, read at start and by every rescan
   QStringList outputs;     // an open output whose device leaves this list is reported gone at its next message
   QStringList refusing;    // devices that are listed but do not open
+  QStringList jack;        // devices that belong to JACK (the others to ALSA)
   bool noSystem = false;   // as on a machine with neither the ALSA sequencer nor a JACK server
   int sendsBeforeFailing = -1;  // messages the output carries before every further one fails; -1: all
 
@@ -26,6 +27,11 @@ class FakeMidiSystem : public MidiPortFactory {
   FakeMidiOut* out = nullptr;
 
   Ports Make(QObject* owner) override;
+
+  // The JACK server stops: open JACK devices are lost, and both ports hear of it (the test takes
+  // the devices off the lists). ReturnJack: both hear that a server runs again.
+  void StopJack();
+  void ReturnJack();
 };
 
 class FakeMidiOut : public TMidiOut {
@@ -46,6 +52,9 @@ class FakeMidiOut : public TMidiOut {
   bool SystemsRunning() override { return !system_.noSystem; }
   bool Send(const uint8_t* bytes, size_t length) override;
 
+ public:
+  void JackStopped();
+
  private:
   FakeMidiSystem& system_;
   QString open_;
@@ -64,6 +73,9 @@ class FakeMidiIn : public TMidiIn {
   void Receive(std::initializer_list<int> message);
   // A message lost before it reached the window.
   void Lose(int count) { emit OnLost(count); }
+  // SysEx messages dropped for their length before they reached the window.
+  void DropTooLong(int count) { emit OnTooLong(count); }
+  void JackStopped();
 
  protected:
   std::vector<Device> ReadDevices() override;

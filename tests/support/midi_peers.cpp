@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "app/Unit1.h"
+#include "platform/jack_client_core.h"
 #include "platform/jack_probe_core.h"
 
 bool JackReachable() { return midi::JackServerRunning(); }
@@ -21,7 +22,12 @@ namespace {
 // on a busy machine: a test that lists ports right after "ready:" could miss them.
 bool PortsListed(const QStringList& names, int timeoutMs) {
   jack_status_t status{};
-  jack_client_t* c = jack_client_open("knobrig-test-probe", JackNoStartServer, &status);
+  jack_client_t* c = nullptr;
+  {
+    // One client opens or closes at a time in a process, the window's included.
+    std::lock_guard<std::mutex> lock(midi::JackLifeLock());
+    c = jack_client_open("knobrig-test-probe", JackNoStartServer, &status);
+  }
   if (!c) {
     qWarning("the port probe found no JACK client place: status 0x%x", static_cast<unsigned>(status));
     return false;
@@ -34,6 +40,7 @@ bool PortsListed(const QStringList& names, int timeoutMs) {
     for (const QString& n : names) all = all && jack_port_by_name(c, n.toUtf8().constData()) != nullptr;
     if (!all) QThread::msleep(10);
   }
+  std::lock_guard<std::mutex> lock(midi::JackLifeLock());
   jack_client_close(c);
   return all;
 }

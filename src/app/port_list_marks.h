@@ -1,0 +1,32 @@
+#pragma once
+#include <QComboBox>
+#include <QStyledItemDelegate>
+
+// The MIDI system of each port in a port list ("ALSA", "JACK"), shown beside its name without
+// changing the item's text, which stays the device's exact name.
+inline constexpr int kPortSystemRole = Qt::UserRole + 1;
+
+// Gives item `index` its system: the mark, the tool tip and the accessible description
+// ("JACK port"). An empty system (the "None" item) carries none.
+void MarkPortItem(QComboBox* list, int index, const QString& system);
+
+// Draws an item's mark at the right end of its row in the opened list.
+class PortMarkDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// A port list whose closed box shows the chosen port's mark too.
+class PortComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit PortComboBox(QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};

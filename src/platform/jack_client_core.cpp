@@ -1,0 +1,239 @@
+#include "jack_client_core.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace midi {
+
+namespace {
+
+const char* const kPortNames[2] = {"MIDI In", "MIDI Out"};
+
+void NoJackMessage(const char*) {}
+
+// A client that cannot open must not print anything: libjack reports to stderr on its own.
+void SilenceJack() {
+  jack_set_error_function(&NoJackMessage);
+  jack_set_info_function(&NoJackMessage);
+}
+
+}  // namespace
+
+std::mutex& JackLifeLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+JackClient::JackClient(std::string name, InputQueue& input)
+    : name_(std::move(name)), input_(input), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  JackLifeLock();  // made first, so that it outlives a client that closes at the program's exit
+}
+
+JackClient::~JackClient() {
+  if (worker_.joinable()) worker_.join();
+  Close();
+  if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+void JackClient::Start() {
+  if (!StartDone()) return;  // on its way
+  if (worker_.joinable()) worker_.join();
+  {
+    std::lock_guard<std::mutex> lock(listedMutex_);
+    listed_ = false;
+  }
+  startDone_.store(false, std::memory_order_release);
+  // Only the first start's list is kept for the window's first look: a later one may be old by
+  // the time it is asked for.
+  const bool first = !startedOnce_;
+  startedOnce_ = true;
+  worker_ = std::thread([this, first] {
+    Close();
+    Open();
+    std::vector<std::string> lists[2];
+    // The list needs no activation: the window fills its port lists while the client activates.
+    if (client_)
+      for (Side side : {kInput, kOutput}) lists[side] = ReadPorts(side);
+    {
+      std::lock_guard<std::mutex> lock(listedMutex_);
+      for (Side side : {kInput, kOutput}) listedPorts_[side] = std::move(lists[side]);
+      fresh_[kInput] = fresh_[kOutput] = first;
+      listed_ = true;
+    }
+    listedChanged_.notify_all();
+    if (client_) {
+      std::lock_guard<std::mutex> lock(JackLifeLock());
+      active_ = jack_activate(client_) == 0;
+    }
+    startDone_.store(true, std::memory_order_release);
+    Wake();
+  });
+}
+
+void JackClient::WaitListed() {
+  std::unique_lock<std::mutex> lock(listedMutex_);
+  listedChanged_.wait(lock, [this] { return listed_; });
+}
+
+void JackClient::WaitReady() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void JackClient::Open() {
+  SilenceJack();
+  std::lock_guard<std::mutex> lock(JackLifeLock());
+  jack_client_t* client = jack_client_open(name_.c_str(), JackNoStartServer, nullptr);
+  if (!client) return;
+  for (Side side : {kInput, kOutput}) {
+    ports_[side] = jack_port_register(client, kPortNames[side], JACK_DEFAULT_MIDI_TYPE,
+                                      side == kInput ? JackPortIsInput : JackPortIsOutput, 0);
+  }
+  if (!ports_[kInput] || !ports_[kOutput] || jack_set_process_callback(client, &JackClient::Process, this) != 0) {
+    jack_client_close(client);
+    ports_[kInput] = ports_[kOutput] = nullptr;
+    return;
+  }
+  jack_on_shutdown(client, &JackClient::ServerGone, this);
+  client_ = client;
+}
+
+void JackClient::Close() {
+  if (!client_) return;
+  {
+    // After a shutdown the client is dead, and closing it frees what libjack still holds.
+    std::lock_guard<std::mutex> lock(JackLifeLock());
+    jack_client_close(client_);
+  }
+  client_ = nullptr;
+  ports_[kInput] = ports_[kOutput] = nullptr;
+  active_ = false;
+  output_.Clear();
+  stopped_.store(false, std::memory_order_release);
+}
+
+bool JackClient::Reached() {
+  WaitListed();
+  std::lock_guard<std::mutex> lock(listedMutex_);
+  return client_ && !Stopped();
+}
+
+bool JackClient::Running() const { return StartDone() && client_ && active_ && !Stopped(); }
+
+void JackClient::Wake() {
+  const uint64_t one = 1;
+  if (write(wakeFd_, &one, sizeof one) < 0) {
+    // A wake-up is pending already.
+  }
+}
+
+void JackClient::TakeWake() {
+  uint64_t count;
+  if (read(wakeFd_, &count, sizeof count) < 0) {
+    // Nothing to take: the flags tell all the same.
+  }
+}
+
+std::vector<std::string> JackClient::ReadPorts(Side side) const {
+  std::vector<std::string> names;
+  // Our input reads from other clients' outputs, our output writes to their inputs.
+  const char** found = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE,
+                                      side == kInput ? JackPortIsOutput : JackPortIsInput);
+  if (!found) return names;
+  for (const char** p = found; *p; ++p) names.emplace_back(*p);
+  jack_free(found);
+  return names;
+}
+
+std::vector<std::string> JackClient::Ports(Side side) {
+  WaitListed();
+  {
+    std::lock_guard<std::mutex> lock(listedMutex_);
+    if (fresh_[side]) {
+      fresh_[side] = false;
+      return listedPorts_[side];
+    }
+  }
+  WaitReady();
+  // No server at the last start, or it has stopped since: try again now.
+  if (!Running()) {
+    Start();
+    WaitReady();
+  }
+  return Running() ? ReadPorts(side) : std::vector<std::string>();
+}
+
+bool JackClient::HasPort(const std::string& name) const {
+  return Running() && jack_port_by_name(client_, name.c_str()) != nullptr;
+}
+
+std::string JackClient::OwnPortName(Side side) const {
+  if (!client_ || !ports_[side]) return {};
+  return jack_port_name(ports_[side]);
+}
+
+int JackClient::Connect(Side side, const std::string& other, bool& made) {
+  made = false;
+  WaitReady();
+  if (!Running()) return 3;
+  if (!jack_port_by_name(client_, other.c_str())) return 2;
+  if (jack_port_connected_to(ports_[side], other.c_str())) return 0;  // patched outside: not ours
+  const char* mine = jack_port_name(ports_[side]);
+  const int rc = side == kInput ? jack_connect(client_, other.c_str(), mine) : jack_connect(client_, mine, other.c_str());
+  if (rc == EEXIST) return 0;
+  if (rc != 0) return 3;
+  made = true;
+  return 0;
+}
+
+void JackClient::Disconnect(Side side, const std::string& other) {
+  if (!Running()) return;
+  const char* mine = jack_port_name(ports_[side]);
+  if (side == kInput)
+    jack_disconnect(client_, other.c_str(), mine);
+  else
+    jack_disconnect(client_, mine, other.c_str());
+}
+
+bool JackClient::Send(const uint8_t* bytes, size_t length) { return Running() && output_.Push(bytes, length); }
+
+// On JACK's real-time thread: no lock, no allocation, no wait.
+int JackClient::Process(uint32_t frames, void* self) {
+  auto* c = static_cast<JackClient*>(self);
+  void* in = jack_port_get_buffer(c->ports_[kInput], frames);
+  const uint32_t events = jack_midi_get_event_count(in);
+  for (uint32_t i = 0; i < events; ++i) {
+    jack_midi_event_t event;
+    if (jack_midi_event_get(&event, in, i) == 0) c->assembler_.Feed(event.buffer, event.size, c->input_);
+  }
+  void* out = jack_port_get_buffer(c->ports_[kOutput], frames);
+  jack_midi_clear_buffer(out);
+  bool written = false;
+  for (size_t n; (n = c->output_.FrontLength()) > 0;) {
+    // Each message goes out as one event; one that does not fit waits for the next cycle.
+    jack_midi_data_t* at = jack_midi_event_reserve(out, 0, n);
+    if (!at) {
+      if (written) break;
+      // Not even into an empty buffer: it can never go out.
+      c->output_.Drop();
+      c->unsent_.fetch_add(1, std::memory_order_relaxed);
+      continue;
+    }
+    c->output_.CopyFront(at);
+    c->output_.Drop();
+    written = true;
+  }
+  return 0;
+}
+
+// On JACK's thread, which may call nothing of JACK's here.
+void JackClient::ServerGone(void* self) {
+  auto* c = static_cast<JackClient*>(self);
+  c->stopped_.store(true, std::memory_order_release);
+  c->Wake();
+}
+
+}  // namespace midi
