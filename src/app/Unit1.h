@@ -50,6 +50,7 @@ class TForm1 : public QWidget {
   // The ports come from `ports`; without one, from the machine's MIDI systems.
   explicit TForm1(QWidget* parent = nullptr, MidiPortFactory* ports = nullptr,
                   PageBuilding pages = PageBuilding::AllAtOnce);
+  bool EditorPagesBuilt() const { return editorPagesBuilt_; }
   ~TForm1() override;
 
   // ---- Shell: start-up, pages, message log (app/main_window.cpp, app/transfer_page.cpp) ----
@@ -413,10 +414,7 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool event(QEvent* event) override;
-
- public:
-  bool EditorPagesBuilt() const { return editorPagesBuilt_; }
+  bool event(QEvent* event) override;  // the first paint has the editor pages built after it
 
  private:
   friend void EnsureEditorPages(const TForm1& form);

@@ -89,6 +89,8 @@ void TForm1::MakePorts(MidiPortFactory* ports) {
   PortChoice->WatchPorts();
 }
 
+// A const method (BankAsShown) may be the first to reach the pages; building them changes what
+// the window holds, not what it shows of the bank.
 void EnsureEditorPages(const TForm1& form) { const_cast<TForm1&>(form).BuildEditorPages(); }
 
 // Builds the four editor pages and shows on them what the start left for them: the presets,

@@ -34,7 +34,6 @@ class BoxSilenceE2eTest : public QObject {
     QFETCH(QString, summary);
     WindowOnBox rig(boxArgs);
     QVERIFY2(rig.Ready(), qPrintable(rig.problem));
-    BoxSim& box = rig.box;
     TForm1& f = rig.form;
     f.SysexSendSpeed->setValue(10);
     f.ListBoxClick();

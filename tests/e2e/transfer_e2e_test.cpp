@@ -183,7 +183,6 @@ class TransferE2eTest : public QObject {
     const QString folder = FreshTestFolder("fault");
     WindowOnBox rig(QStringList{"--load", "1:" + WriteBankFile(folder, BoxBank())} + fault);
     QVERIFY2(rig.Ready(), qPrintable(rig.problem));
-    BoxSim& box = rig.box;
     TForm1& f = rig.form;
     const auto before = BankImage.bytes;
     const QByteArray sendBefore(reinterpret_cast<const char*>(SendBuffer.data.data()), SendBuffer.byteCount);
@@ -212,7 +211,6 @@ class TransferE2eTest : public QObject {
     const QString folder = FreshTestFolder("pace");
     WindowOnBox rig({"--pace", "40", "--load", "1:" + WriteBankFile(folder, BoxBank())});
     QVERIFY2(rig.Ready(), qPrintable(rig.problem));
-    BoxSim& box = rig.box;
     TForm1& f = rig.form;
     f.ListBoxClick();
     QTest::mouseClick(f.RequestSysexDump, Qt::LeftButton);

@@ -18,7 +18,6 @@
 #include "library/box_backup.h"
 #include "library/box_restore.h"
 #include "midi_link.h"
-#include "platform/midi_message_core.h"
 #include "transfer/receiver.h"
 
 namespace cli {
@@ -113,14 +112,7 @@ class BoxSession : public transfer::ReceiverEvents {
     bar_.Show(run_.Progress(), interrupted != 0);
   }
 
-  void Listen(Clock::time_point until) {
-    std::vector<std::vector<uint8_t>> pieces;
-    link_.Wait(until, pieces);
-    for (const auto& p : pieces) {
-      if (!midi::IsSysexPiece(p.data(), p.size())) continue;
-      transfer::ReceiveSysex(p.data(), p.size(), *message_, *collection_, *this);
-    }
-  }
+  void Listen(Clock::time_point until) { link_.ReceiveSysex(until, *message_, *collection_, *this); }
 
   MidiLink& link_;
   BoxRun& run_;

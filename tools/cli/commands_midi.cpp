@@ -13,7 +13,6 @@
 #include "commands.h"
 #include "file_io.h"
 #include "midi_link.h"
-#include "platform/midi_message_core.h"
 #include "transfer/job.h"
 #include "transfer/receiver.h"
 #include "transfer/requests.h"
@@ -103,14 +102,7 @@ class Session : public transfer::ReceiverEvents {
   }
 
   // Takes in what arrives until `until`, or until something has arrived: it may end a wait.
-  void Listen(Clock::time_point until) {
-    std::vector<std::vector<uint8_t>> pieces;
-    link_.Wait(until, pieces);
-    for (const auto& p : pieces) {
-      if (!midi::IsSysexPiece(p.data(), p.size())) continue;
-      transfer::ReceiveSysex(p.data(), p.size(), *message_, *collection_, *this);
-    }
-  }
+  void Listen(Clock::time_point until) { link_.ReceiveSysex(until, *message_, *collection_, *this); }
 
   void Log(const std::string& line) override { Print(line); }
   void Reply(const transfer::BoxReply& reply) override { job_.Noted(reply); }

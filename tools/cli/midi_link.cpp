@@ -100,4 +100,14 @@ void MidiLink::Wait(std::chrono::steady_clock::time_point until, std::vector<std
                  static_cast<unsigned long long>(lost));
 }
 
+void MidiLink::ReceiveSysex(std::chrono::steady_clock::time_point until, bank::SysexBuffer& message,
+                            bank::SysexBuffer& collection, transfer::ReceiverEvents& events) {
+  std::vector<std::vector<uint8_t>> pieces;
+  Wait(until, pieces);
+  for (const auto& p : pieces) {
+    if (!midi::IsSysexPiece(p.data(), p.size())) continue;
+    transfer::ReceiveSysex(p.data(), p.size(), message, collection, events);
+  }
+}
+
 }  // namespace cli

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "bank/sysex_buffer.h"
 #include "platform/midi_input_queue.h"
 #include "platform/midi_system_core.h"
+#include "transfer/receiver.h"
 
 class RtMidiIn;
 class RtMidiOut;
@@ -39,6 +41,10 @@ class MidiLink {
   // Waits until input has arrived or `until` has passed, and hands over what arrived, in order.
   // Input lost because the tool fell behind is reported on standard error.
   void Wait(std::chrono::steady_clock::time_point until, std::vector<std::vector<uint8_t>>& pieces);
+  // Waits as Wait does and feeds the SysEx that arrived through the receiver, in order; short
+  // messages are passed over.
+  void ReceiveSysex(std::chrono::steady_clock::time_point until, bank::SysexBuffer& message,
+                    bank::SysexBuffer& collection, transfer::ReceiverEvents& events);
 
  private:
   midi::InputQueue queue_;  // before the clients, which write into it until they are gone
