@@ -31,11 +31,12 @@ class Application : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help and --version answer without a window, and without opening MIDI clients.
+  if (const int rc = AnswerInfoOptions(argc, argv); rc >= 0) return rc;
   // The MIDI clients open while the windows are built; the port lists wait for them.
   PrestartSystemMidiPorts();
   // A file-size limit then fails the write, which the store reports, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (const int rc = AnswerInfoOptions(argc, argv); rc >= 0) return rc;
   Application app(argc, argv);
   QString bankFile;
   if (int rc = 0; !BankFileArgument(app.arguments(), bankFile, rc)) return rc;

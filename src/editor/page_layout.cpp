@@ -9,6 +9,7 @@
 
 #include "page_widgets.h"
 #include "platform/combo_box.h"
+#include "platform/group_box.h"
 #include "platform/spin_edit.h"
 
 namespace editor {
@@ -26,7 +27,7 @@ QVBoxLayout* NewPageLayout(QWidget* page) {
 }
 
 QGroupBox* NewGroup(QWidget* page, const char* title) {
-  auto* g = new QGroupBox(title, page);
+  auto* g = new TGroupBox(title, page);
   g->setProperty("Tag", 0);
   return g;
 }

@@ -1,5 +1,7 @@
 #include "lcd_screens.h"
 
+#include <charconv>
+
 #include "bank/format.h"
 
 namespace emulation {
@@ -7,10 +9,21 @@ namespace emulation {
 namespace {
 const char* const kCreditLine = " Knobrig Editor ";
 
+// The number right-aligned in `width` places with leading blanks, as "%<width>d" writes it.
+std::string& AppendNumber(std::string& s, int n, int width = 0) {
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  if (end - digits < width) s.append(static_cast<size_t>(width - (end - digits)), ' ');
+  return s.append(digits, static_cast<size_t>(end - digits));
+}
+
+// Shown on every knob move, also for each message of a flood: built without a format parser.
 Screen KnobScreen(const bank::BankImage& image, int n) {
-  return {"Encoder Moved  ", image.labelRaw(n),
-          bank::Format("Knob Nr : %d.%2d ", n / bank::kEncodersPerGroup + 1, n % bank::kEncodersPerGroup + 1),
-          bank::Format("Value   :  %3d ", image.encoderValue(n))};
+  Screen s{"Encoder Moved  ", image.labelRaw(n), "Knob Nr : ", "Value   :  "};
+  AppendNumber(s[2], n / bank::kEncodersPerGroup + 1).push_back('.');
+  AppendNumber(s[2], n % bank::kEncodersPerGroup + 1, 2).push_back(' ');
+  AppendNumber(s[3], image.encoderValue(n), 3).push_back(' ');
+  return s;
 }
 
 Screen ButtonScreen(const bank::BankImage& image, const int* buttonState, int b) {
@@ -31,10 +44,15 @@ Screen BarScreen(const bank::BankImage& image) {
 }
 }  // namespace
 
-std::string LcdLine(const std::string& text) {
-  std::string line = text.substr(0, LcdColumns);
+void FitLcdLine(std::string& line) {
+  if (line.size() > LcdColumns) line.resize(LcdColumns);
   if (const size_t zero = line.find('\0'); zero != std::string::npos) line.resize(zero);
   line.resize(LcdColumns, ' ');
+}
+
+std::string LcdLine(const std::string& text) {
+  std::string line = text.substr(0, LcdColumns);
+  FitLcdLine(line);
   return line;
 }
 

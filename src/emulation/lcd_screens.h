@@ -16,6 +16,7 @@ using Screen = std::array<std::string, LcdLines>;
 // Exactly 16 characters: longer texts are cut, shorter ones filled with blanks, and a zero
 // character blanks itself and everything after it.
 std::string LcdLine(const std::string& text);
+void FitLcdLine(std::string& line);  // the same, in place
 
 // The screen of an event in display mode 0..3: knob or button event (0 and 1), bar display (2),
 // placeholder (3). buttonState holds the 64 on/off states.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QCache>
 #include <QImage>
 #include <QRadialGradient>
 #include <QWheelEvent>
@@ -138,27 +139,22 @@ struct Dial {
   QRectF ringRect;
 };
 
-// The track and the cap, which look the same at every position: drawn once per size and state
-// and shared by all knobs.
-const QImage& DialFace(QSize size, qreal ratio, bool on) {
-  struct Face {
-    QSize size;
-    qreal ratio = 0;
-    QImage image;
-  };
-  static Face faces[2];
-  Face& f = faces[on ? 1 : 0];
-  if (f.size == size && f.ratio == ratio && !f.image.isNull()) return f.image;
-  f.size = size;
-  f.ratio = ratio;
-  f.image = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
-  f.image.setDevicePixelRatio(ratio);
-  f.image.fill(Qt::transparent);
-  QPainter p(&f.image);
+// A knob as drawn at one arc length (in the 1/16 degrees the arc is drawn in), size and state.
+// Knobs that show the same look share one picture: a flood of moves paints copies, not arcs.
+QImage DrawDial(QSize size, qreal ratio, bool on, bool focus, int span16) {
+  QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   const Dial d{QSizeF(size)};
   p.setPen(QPen(QColor(18, 19, 21), d.penWidth, Qt::SolidLine, Qt::FlatCap));
   p.drawArc(d.ringRect, int(kStartAngle * 16), int(-kSweep * 16));
+  if (on && span16 != 0) {
+    p.setPen(QPen(focus ? QColor(255, 196, 64) : QColor(255, 160, 30), d.penWidth, Qt::SolidLine, Qt::FlatCap));
+    p.drawArc(d.ringRect, int(kStartAngle * 16), span16);
+  }
+
   QRadialGradient g(d.c.x() - d.cap * 0.35, d.c.y() - d.cap * 0.45, d.cap * 1.6);
   g.setColorAt(0.0, on ? QColor(112, 116, 124) : QColor(80, 82, 86));
   g.setColorAt(0.55, on ? QColor(48, 50, 55) : QColor(52, 53, 56));
@@ -166,29 +162,33 @@ const QImage& DialFace(QSize size, qreal ratio, bool on) {
   p.setPen(QPen(QColor(8, 8, 9), 1.0));
   p.setBrush(g);
   p.drawEllipse(d.c, d.cap, d.cap);
-  return f.image;
+
+  const double a = (kStartAngle + span16 / 16.0) * M_PI / 180.0;
+  const QPointF dir(std::cos(a), -std::sin(a));
+  p.setPen(QPen(on ? QColor(240, 240, 236) : QColor(120, 120, 120), std::max(1.5, d.side * 0.06), Qt::SolidLine,
+                Qt::RoundCap));
+  p.drawLine(d.c + dir * (d.cap * 0.25), d.c + dir * (d.cap - 1.5));
+  return image;
+}
+
+QImage DialLook(QSize size, qreal ratio, bool on, bool focus, int span16) {
+  static QCache<quint64, QImage> looks(4096);  // in KiB: some hundreds of looks
+  const quint64 key = (quint64(size.width() & 0xFFF) << 40) | (quint64(size.height() & 0xFFF) << 28) |
+                      (quint64(qRound(ratio * 100) & 0x3FF) << 18) | (quint64(on) << 17) | (quint64(focus) << 16) |
+                      quint64(-span16 & 0xFFFF);
+  if (const QImage* known = looks.object(key)) return *known;
+  const QImage image = DrawDial(size, ratio, on, focus, span16);
+  looks.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+  return image;
 }
 
 }  // namespace
 
 void TKnob::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  const bool on = isEnabled();
-  p.drawImage(0, 0, DialFace(size(), devicePixelRatioF(), on));
-  p.setRenderHint(QPainter::Antialiasing);
-  const Dial d{QSizeF(size())};
   const int span = High() - Low();
   const double fraction = span > 0 ? double(position_ - Low()) / span : 0.0;
-  if (on && fraction > 0) {
-    QPen value(hasFocus() ? QColor(255, 196, 64) : QColor(255, 160, 30), d.penWidth, Qt::SolidLine, Qt::FlatCap);
-    p.setPen(value);
-    p.drawArc(d.ringRect, int(kStartAngle * 16), int(-kSweep * fraction * 16));
-  }
-  const double a = (kStartAngle - kSweep * fraction) * M_PI / 180.0;
-  const QPointF dir(std::cos(a), -std::sin(a));
-  p.setPen(QPen(on ? QColor(240, 240, 236) : QColor(120, 120, 120), std::max(1.5, d.side * 0.06), Qt::SolidLine,
-                Qt::RoundCap));
-  p.drawLine(d.c + dir * (d.cap * 0.25), d.c + dir * (d.cap - 1.5));
+  QPainter p(this);
+  p.drawImage(0, 0, DialLook(size(), devicePixelRatioF(), isEnabled(), hasFocus(), int(-kSweep * fraction * 16)));
 }
 
 void TKnob::mousePressEvent(QMouseEvent* event) {

@@ -31,7 +31,10 @@ void Render(const std::string (&lines)[4]) {
 
 // Lines 0 to 3 in turn; the display shows the whole screen once it is written.
 void WriteScreen(TForm1& form, const emulation::Screen& screen) {
-  for (int k = 0; k < emulation::LcdLines; ++k) form.LcdText[k] = emulation::LcdLine(screen[k]);
+  for (int k = 0; k < emulation::LcdLines; ++k) {
+    form.LcdText[k] = screen[k];  // into the line's own storage
+    emulation::FitLcdLine(form.LcdText[k]);
+  }
   Render(form.LcdText);
 }
 

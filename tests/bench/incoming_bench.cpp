@@ -109,8 +109,9 @@ struct RedrawGaps : QObject {
 // Arg: how many messages the peer keeps on their way at most (in_flight); a JACK MIDI port
 // carries only so much per cycle and drops the rest, so a real sender paces itself too.
 // window_us_per_msg: the CPU time of the window's thread per message (its own share, repaints
-// included); process_us_per_msg: the whole process's, the MIDI clients' threads and the peer's
-// included (the sender sleeps while its messages are all on their way); max_redraw_gap_ms: the
+// included); process_us_per_msg: the whole process's but the sender thread's (which spins while
+// its messages are all on their way), so the MIDI clients' threads of the window and of the peer
+// are in it; max_redraw_gap_ms: the
 // longest time a change waited for the virtual box's next paint during a run.
 static void BM_FollowIncoming10000(benchmark::State& state) {
   if (!JackReachable()) {
@@ -147,27 +148,55 @@ static void BM_FollowIncoming10000(benchmark::State& state) {
   qApp->installEventFilter(&gaps);
   QObject::connect(f.MidiOut1, &TMidiOut::Sent, &gaps, [&gaps](int, int, int) { gaps.Changed(); });
   qint64 worstGap = 0;
+  int lostInTransit = 0;
   for (auto _ : state) {
     RunUntil([] { return false; }, 20);  // settle: the last run's stragglers are in
     peer.echoes = 0;
     const double window0 = CpuMicros(CLOCK_THREAD_CPUTIME_ID), process0 = CpuMicros(CLOCK_PROCESS_CPUTIME_ID);
     gaps.Start();
     std::atomic<bool> stop{false};
+    std::atomic<int> lost{0};
+    double senderCpu = 0;
     std::thread sender([&] {
+      const double own0 = CpuMicros(CLOCK_THREAD_CPUTIME_ID);
+      struct Own {
+        double start;
+        double& total;
+        ~Own() { total = CpuMicros(CLOCK_THREAD_CPUTIME_ID) - start; }
+      } own{own0, senderCpu};
+      // Waits until fewer than `limit` messages are on their way. A JACK MIDI port carries only so
+      // many events per cycle and drops the rest; messages that have had no echo for a quarter of a
+      // second are counted lost, so that a drop in transit does not stall the run.
+      auto waitBelow = [&](int sent, int limit) {
+        int seen = peer.echoes.load();
+        auto since = std::chrono::steady_clock::now();
+        while (sent - peer.echoes.load() - lost.load() >= limit && !stop) {
+          if (peer.echoes.load() != seen) {
+            seen = peer.echoes.load();
+            since = std::chrono::steady_clock::now();
+          } else if (std::chrono::steady_clock::now() - since > std::chrono::milliseconds(250)) {
+            lost = sent - peer.echoes.load();
+          }
+          std::this_thread::yield();
+        }
+      };
       for (int i = 0; i < kMessages && !stop; ++i) {
-        while (i - peer.echoes.load() >= inFlight && !stop) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        waitBelow(i, inFlight);
         peer.Send(0xB0, i % 16, i % 128);
       }
+      waitBelow(kMessages, 1);
     });
     sinceTick.start();
     stall = 0;
-    const bool all = RunUntil([&] { return peer.echoes.load() >= kMessages; }, 20000);
+    const bool all = RunUntil([&] { return peer.echoes.load() + lost.load() >= kMessages; }, 30000);
+    lostInTransit += lost;
     windowCpu += CpuMicros(CLOCK_THREAD_CPUTIME_ID) - window0;
-    processCpu += CpuMicros(CLOCK_PROCESS_CPUTIME_ID) - process0;
+    const double processNow = CpuMicros(CLOCK_PROCESS_CPUTIME_ID);
     followed += kMessages;
     worstGap = std::max(worstGap, gaps.worst);
     stop = true;
     sender.join();
+    processCpu += processNow - process0 - senderCpu;  // the sender's own pacing is not the program's
     worstStall = std::max(worstStall, stall);
     if (!all) {
       state.SkipWithError("echoes missing");
@@ -177,6 +206,7 @@ static void BM_FollowIncoming10000(benchmark::State& state) {
   qApp->removeEventFilter(&gaps);
   state.counters["max_stall_ms"] = static_cast<double>(worstStall);
   state.counters["in_flight"] = inFlight;
+  state.counters["lost_in_transit"] = lostInTransit;
   state.counters["window_us_per_msg"] = followed ? windowCpu / followed : 0;
   state.counters["process_us_per_msg"] = followed ? processCpu / followed : 0;
   state.counters["max_redraw_gap_ms"] = worstGap / 1e6;

@@ -176,6 +176,8 @@ class PatchbayE2eTest : public QObject {
     f.PortChoice->RescanClick();
     QVERIFY(peer.Patch(peer.Source("Keys"), kOwnIn));
     QVERIFY(peer.Patch(kOwnOut, peer.Sink("Keys")));
+    QTRY_VERIFY_WITH_TIMEOUT(peer.Connected(peer.Source("Keys"), kOwnIn), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(peer.Connected(kOwnOut, peer.Sink("Keys")), 2000);
 
     struct Step {
       const char* what;
@@ -193,8 +195,9 @@ class PatchbayE2eTest : public QObject {
     for (const Step& s : steps) {
       ChooseIn(f, s.chosen);
       QCOMPARE(f.MidiIn1->Using(), !s.chosen.isEmpty());
-      QVERIFY2(peer.Connected(peer.Source("Keys"), kOwnIn) == s.keys, s.what);
-      QVERIFY2(peer.Connected(peer.Source("Pads"), kOwnIn) == s.pads, s.what);
+      // A server may take a connection a moment after it was asked for (PipeWire's does).
+      QTRY_VERIFY2_WITH_TIMEOUT(peer.Connected(peer.Source("Keys"), kOwnIn) == s.keys, s.what, 2000);
+      QTRY_VERIFY2_WITH_TIMEOUT(peer.Connected(peer.Source("Pads"), kOwnIn) == s.pads, s.what, 2000);
     }
     // What comes through the outside connection is heard while the input is open, whichever
     // device it shows, and not while it shows "None".
