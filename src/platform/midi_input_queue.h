@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "midi_message_ring_core.h"
+
 namespace midi {
 
 // The hand-over of incoming MIDI from the MIDI system's thread (JACK's real-time one on JACK) to
@@ -41,13 +43,7 @@ class InputQueue {
   uint64_t TakeDropped() { return dropped_.exchange(0, std::memory_order_relaxed); }
 
  private:
-  void Copy(size_t at, const uint8_t* from, size_t n);
-  void CopyOut(size_t at, uint8_t* to, size_t n) const;
-
-  std::unique_ptr<uint8_t[]> ring_;
-  size_t mask_;
-  alignas(64) std::atomic<size_t> written_{0};  // bytes ever written; only the writer stores it
-  alignas(64) std::atomic<size_t> read_{0};     // bytes ever read; only the reader stores it
+  MessageRing ring_;
   alignas(64) std::atomic<bool> wakePending_{false};
   std::atomic<bool> writing_{false};  // a second writer at the same moment drops instead of corrupting
   std::atomic<uint64_t> dropped_{0};

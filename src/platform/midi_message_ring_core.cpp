@@ -1,4 +1,4 @@
-#include "midi_output_ring_core.h"
+#include "midi_message_ring_core.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,24 +18,24 @@ size_t PowerOfTwoAtLeast(size_t n) {
 
 }  // namespace
 
-OutputRing::OutputRing(size_t capacity)
+MessageRing::MessageRing(size_t capacity)
     : ring_(new uint8_t[PowerOfTwoAtLeast(capacity)]), mask_(PowerOfTwoAtLeast(capacity) - 1) {}
 
-void OutputRing::Copy(size_t at, const uint8_t* from, size_t n) {
+void MessageRing::Copy(size_t at, const uint8_t* from, size_t n) {
   const size_t start = at & mask_;
   const size_t first = std::min(n, mask_ + 1 - start);
   std::memcpy(ring_.get() + start, from, first);
   std::memcpy(ring_.get(), from + first, n - first);
 }
 
-void OutputRing::CopyOut(size_t at, uint8_t* to, size_t n) const {
+void MessageRing::CopyOut(size_t at, uint8_t* to, size_t n) const {
   const size_t start = at & mask_;
   const size_t first = std::min(n, mask_ + 1 - start);
   std::memcpy(to, ring_.get() + start, first);
   std::memcpy(to + first, ring_.get(), n - first);
 }
 
-bool OutputRing::Push(const uint8_t* bytes, size_t length) {
+bool MessageRing::Push(const uint8_t* bytes, size_t length) {
   if (!bytes || length == 0 || length > UINT32_MAX) return false;
   const size_t w = written_.load(std::memory_order_relaxed);
   const size_t room = mask_ + 1 - (w - read_.load(std::memory_order_acquire));
@@ -47,7 +47,7 @@ bool OutputRing::Push(const uint8_t* bytes, size_t length) {
   return true;
 }
 
-size_t OutputRing::FrontLength() const {
+size_t MessageRing::FrontLength() const {
   const size_t r = read_.load(std::memory_order_relaxed);
   if (r == written_.load(std::memory_order_acquire)) return 0;
   uint32_t n = 0;
@@ -55,17 +55,17 @@ size_t OutputRing::FrontLength() const {
   return n;
 }
 
-void OutputRing::CopyFront(uint8_t* to) const {
+void MessageRing::CopyFront(uint8_t* to) const {
   const size_t r = read_.load(std::memory_order_relaxed);
   CopyOut(r + kHeader, to, FrontLength());
 }
 
-void OutputRing::Drop() {
+void MessageRing::Drop() {
   const size_t n = FrontLength();
   if (n == 0) return;
   read_.store(read_.load(std::memory_order_relaxed) + kHeader + n, std::memory_order_release);
 }
 
-void OutputRing::Clear() { read_.store(written_.load(std::memory_order_acquire), std::memory_order_release); }
+void MessageRing::Clear() { read_.store(written_.load(std::memory_order_acquire), std::memory_order_release); }
 
 }  // namespace midi
