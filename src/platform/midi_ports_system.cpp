@@ -39,20 +39,6 @@ void AppendAlsa(Rt* alsa, std::vector<TMidiPort::Device>& devices) {
   AppendForeign(midi::kAlsaBackend, std::move(found), devices);
 }
 
-// Connects our port to a JACK device; `peer` and `made` remember what to take away at the close.
-int ConnectJack(JackLink& jack, Side side, const std::string& name, std::string& peer, bool& made) {
-  const int result = jack.Client().Connect(side, name, made);
-  if (result == TMidiPort::Opened) peer = name;
-  return result;
-}
-
-// Connections made outside the program stay.
-void DisconnectJack(JackLink& jack, Side side, std::string& peer, bool& made) {
-  if (made) jack.Client().Disconnect(side, peer);
-  peer.clear();
-  made = false;
-}
-
 class SystemFactory : public MidiPortFactory {
  public:
   Ports Make(QObject* owner) override {
@@ -73,10 +59,39 @@ MidiPortFactory& SystemMidiPorts() {
   return factory;
 }
 
+int OpenSystemDevice::Open(const TMidiPort::Device& device, RtMidi* alsa) {
+  int result = TMidiPort::NoSuchDevice;
+  if (device.system == midi::kJackBackend) {
+    result = jack_.Client().Connect(side_, device.name, made_);
+    if (result == TMidiPort::Opened) peer_ = device.name;
+  } else if (alsa) {
+    result = midi::OpenDevice(*alsa, device.name, ownPortName_);
+  }
+  if (result == TMidiPort::Opened) open_ = device.system;
+  return result;
+}
+
+void OpenSystemDevice::Close(RtMidi* alsa) {
+  // Connections made outside the program stay.
+  if (open_ == midi::kJackBackend && made_) jack_.Client().Disconnect(side_, peer_);
+  if (open_ == midi::kAlsaBackend && alsa) alsa->closePort();
+  open_ = -1;
+  peer_.clear();
+  made_ = false;
+}
+
+bool OpenSystemDevice::DropJack() {
+  if (open_ != midi::kJackBackend) return false;
+  open_ = -1;
+  peer_.clear();
+  made_ = false;
+  return true;
+}
+
 // The device list is read when the window fills its port lists: making the components waits for
 // no MIDI system.
 SystemMidiOut::SystemMidiOut(QObject* parent, std::shared_ptr<JackLink> jack)
-    : TMidiOut(parent), jack_(std::move(jack)) {
+    : TMidiOut(parent), jack_(std::move(jack)), open_(*jack_, midi::JackClient::kOutput, kOutPort) {
   connect(jack_.get(), &JackLink::Stopped, this, &SystemMidiOut::JackStopped);
   connect(jack_.get(), &JackLink::Returned, this, [this] { emit MidiSystemReturned("JACK"); });
 }
@@ -86,12 +101,7 @@ SystemMidiOut::~SystemMidiOut() { Shutdown(); }
 bool SystemMidiOut::SystemsRunning() { return alsa_ || jack_->Client().Reached(); }
 
 void SystemMidiOut::JackStopped() {
-  if (open_ == midi::kJackBackend) {
-    open_ = -1;
-    jackPeer_.clear();
-    jackMade_ = false;
-    MarkLost();
-  }
+  if (open_.DropJack()) MarkLost();
   emit MidiSystemStopped("JACK");
 }
 
@@ -103,35 +113,24 @@ std::vector<TMidiPort::Device> SystemMidiOut::ReadDevices() {
   return devices;
 }
 
-int SystemMidiOut::OpenDevice(const Device& device) {
-  int result = NoSuchDevice;
-  if (device.system == midi::kJackBackend)
-    result = ConnectJack(*jack_, midi::JackClient::kOutput, device.name, jackPeer_, jackMade_);
-  else if (alsa_)
-    result = midi::OpenDevice(*alsa_, device.name, kOutPort);
-  if (result == Opened) open_ = device.system;
-  return result;
-}
+int SystemMidiOut::OpenDevice(const Device& device) { return open_.Open(device, alsa_.get()); }
 
-void SystemMidiOut::CloseDevice() {
-  if (open_ == midi::kJackBackend) DisconnectJack(*jack_, midi::JackClient::kOutput, jackPeer_, jackMade_);
-  if (open_ == midi::kAlsaBackend && alsa_) alsa_->closePort();
-  open_ = -1;
-}
+void SystemMidiOut::CloseDevice() { open_.Close(alsa_.get()); }
 
 bool SystemMidiOut::DeviceAlive(const Device& device) {
-  if (open_ == midi::kJackBackend) return jack_->Client().HasPort(device.name);
-  return open_ == midi::kAlsaBackend && midi::PortListed(*alsa_, open_, device.name);
+  if (open_.System() == midi::kJackBackend) return jack_->Client().HasPort(device.name);
+  return open_.System() == midi::kAlsaBackend && midi::PortListed(*alsa_, midi::kAlsaBackend, device.name);
 }
 
 bool SystemMidiOut::Send(const uint8_t* bytes, size_t length) {
-  if (open_ == midi::kJackBackend) return jack_->Client().Send(bytes, length);
-  if (open_ != midi::kAlsaBackend) return false;
+  if (open_.System() == midi::kJackBackend) return jack_->Client().Send(bytes, length);
+  if (open_.System() != midi::kAlsaBackend) return false;
   alsa_->sendMessage(bytes, length);
   return true;
 }
 
-SystemMidiIn::SystemMidiIn(QObject* parent, std::shared_ptr<JackLink> jack) : TMidiIn(parent), jack_(std::move(jack)) {
+SystemMidiIn::SystemMidiIn(QObject* parent, std::shared_ptr<JackLink> jack)
+    : TMidiIn(parent), jack_(std::move(jack)), open_(*jack_, midi::JackClient::kInput, kInPort) {
   connect(jack_.get(), &JackLink::Stopped, this, &SystemMidiIn::JackStopped);
   connect(jack_.get(), &JackLink::Returned, this, [this] { emit MidiSystemReturned("JACK"); });
   // What reaches our JACK port arrives while the input is open, also through connections made
@@ -156,31 +155,14 @@ std::vector<TMidiPort::Device> SystemMidiIn::ReadDevices() {
   return devices;
 }
 
-int SystemMidiIn::OpenDevice(const Device& device) {
-  int result = NoSuchDevice;
-  if (device.system == midi::kJackBackend)
-    result = ConnectJack(*jack_, midi::JackClient::kInput, device.name, jackPeer_, jackMade_);
-  else if (alsa_)
-    result = midi::OpenDevice(*alsa_, device.name, kInPort);
-  if (result == Opened) open_ = device.system;
-  return result;
-}
+int SystemMidiIn::OpenDevice(const Device& device) { return open_.Open(device, alsa_.get()); }
 
-void SystemMidiIn::CloseDevice() {
-  if (open_ == midi::kJackBackend) DisconnectJack(*jack_, midi::JackClient::kInput, jackPeer_, jackMade_);
-  if (open_ == midi::kAlsaBackend && alsa_) alsa_->closePort();
-  open_ = -1;
-}
+void SystemMidiIn::CloseDevice() { open_.Close(alsa_.get()); }
 
 bool SystemMidiIn::SystemsRunning() { return alsa_ || jack_->Client().Reached(); }
 
 void SystemMidiIn::JackStopped() {
-  if (open_ == midi::kJackBackend) {
-    open_ = -1;
-    jackPeer_.clear();
-    jackMade_ = false;
-    MarkLost();
-  }
+  if (open_.DropJack()) MarkLost();
   emit MidiSystemStopped("JACK");
 }
 

@@ -6,8 +6,32 @@
 #include "midi_ports.h"
 
 class QSocketNotifier;
+class RtMidi;
 class RtMidiIn;
 class RtMidiOut;
+
+// Which device a port component has open, on which system, and on JACK the connection it made:
+// what the input and the output have alike. Only a connection we made is taken away at the close.
+class OpenSystemDevice {
+ public:
+  OpenSystemDevice(JackLink& jack, midi::JackClient::Side side, const char* ownPortName)
+      : jack_(jack), side_(side), ownPortName_(ownPortName) {}
+
+  // A TMidiPort open result; `alsa` is the component's ALSA client (or null).
+  int Open(const TMidiPort::Device& device, RtMidi* alsa);
+  void Close(RtMidi* alsa);
+  int System() const { return open_; }  // -1 when nothing is open
+  // The JACK server has gone: true when a JACK device was open, which is closed now.
+  bool DropJack();
+
+ private:
+  JackLink& jack_;
+  const midi::JackClient::Side side_;
+  const char* const ownPortName_;
+  int open_ = -1;
+  std::string peer_;   // the JACK port we are connected to
+  bool made_ = false;  // and whether we made that connection
+};
 
 // The port components of the machine's MIDI systems: the ALSA sequencer over RtMidi, and JACK
 // through the program's own JACK client, whose two ports the components share. The device list
@@ -33,9 +57,7 @@ class SystemMidiOut : public TMidiOut {
 
   std::unique_ptr<RtMidiOut> alsa_;
   std::shared_ptr<JackLink> jack_;
-  int open_ = -1;       // system of the open device
-  std::string jackPeer_;  // the JACK port we are connected to
-  bool jackMade_ = false;  // and whether we made that connection
+  OpenSystemDevice open_;
 };
 
 class SystemMidiIn : public TMidiIn {
@@ -60,7 +82,5 @@ class SystemMidiIn : public TMidiIn {
   QSocketNotifier* wake_ = nullptr;
   std::unique_ptr<RtMidiIn> alsa_;
   std::shared_ptr<JackLink> jack_;
-  int open_ = -1;
-  std::string jackPeer_;
-  bool jackMade_ = false;
+  OpenSystemDevice open_;
 };

@@ -208,8 +208,7 @@ void StartBackends(const char* client, std::unique_ptr<RtMidiOut> (&backends)[kB
     if (backends[b]) AppendPorts(*backends[b], b, devices);
   }
 }
-int OpenDevice(RtMidiIn& rt, const std::string& name, const char* portName) { return Open(rt, name, portName); }
-int OpenDevice(RtMidiOut& rt, const std::string& name, const char* portName) { return Open(rt, name, portName); }
+int OpenDevice(RtMidi& rt, const std::string& name, const char* portName) { return Open(rt, name, portName); }
 
 int OpenOwnPort(RtMidi& rt, const char* portName, std::string* error) {
   // RtMidi reports a failed own port only through the error callback.

@@ -49,8 +49,7 @@ bool PortListed(RtMidi& rt, int backend, const std::string& name);
 
 // Opens the port called `name` as our port `portName`, looked up again by its name, since other
 // clients' ports may have come or gone since the list was read. 0 on success, else an error code.
-int OpenDevice(RtMidiIn& rt, const std::string& name, const char* portName);
-int OpenDevice(RtMidiOut& rt, const std::string& name, const char* portName);
+int OpenDevice(RtMidi& rt, const std::string& name, const char* portName);
 
 // Opens a port of the client's own that others connect to; 0 on success, else an error code
 // with `error` saying why.
