@@ -9,8 +9,10 @@ namespace {
 constexpr int kGap = 6;  // between the name and the mark, and around the mark's text
 
 QFont MarkFont(QFont font) {
-  font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 0.85 : font.pointSizeF());
-  if (font.pointSizeF() <= 0 && font.pixelSize() > 0) font.setPixelSize(std::max(8, font.pixelSize() * 85 / 100));
+  if (font.pointSizeF() > 0)
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+  else if (font.pixelSize() > 0)
+    font.setPixelSize(std::max(8, font.pixelSize() * 85 / 100));
   return font;
 }
 

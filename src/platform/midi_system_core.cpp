@@ -106,8 +106,9 @@ struct EarlyClients {
   std::mutex mutex;
   std::thread worker;
   std::string inName, outName;
-  Slot<RtMidiIn> in[kBackendCount];
-  Slot<RtMidiOut> out[kBackendCount];
+  // Only ALSA's clients start ahead: the editor's JACK client is a client of its own.
+  Slot<RtMidiIn> in;
+  Slot<RtMidiOut> out;
 
   ~EarlyClients() { Join(); }
   void Join() {
@@ -122,14 +123,14 @@ EarlyClients& Early() {
 }
 
 template <typename Rt>
-bool TakeEarly(EarlyClients::Slot<Rt> (&slots)[kBackendCount], const std::string& name, int backend,
-               const char* client, std::unique_ptr<Rt>& rt, std::string* error) {
+bool TakeEarly(EarlyClients::Slot<Rt>& slot, const std::string& name, int backend, const char* client,
+               std::unique_ptr<Rt>& rt, std::string* error) {
   EarlyClients& early = Early();
   early.Join();
-  if (backend < 0 || backend >= kBackendCount || name != client || !slots[backend].waiting) return false;
-  slots[backend].waiting = false;
-  rt = std::move(slots[backend].rt);
-  if (!rt && error) *error = slots[backend].error;
+  if (backend != kAlsaBackend || name != client || !slot.waiting) return false;
+  slot.waiting = false;
+  rt = std::move(slot.rt);
+  if (!rt && error) *error = slot.error;
   return true;
 }
 
@@ -142,11 +143,10 @@ void StartClientsEarly(const char* inClient, const char* outClient) {
   early.inName = inClient;
   early.outName = outClient;
   early.worker = std::thread([&early] {
-    const int b = kAlsaBackend;
-    early.in[b].rt = StartClient<RtMidiIn>(b, early.inName.c_str(), &early.in[b].error);
-    early.in[b].waiting = true;
-    early.out[b].rt = StartClient<RtMidiOut>(b, early.outName.c_str(), &early.out[b].error);
-    early.out[b].waiting = true;
+    early.in.rt = StartClient<RtMidiIn>(kAlsaBackend, early.inName.c_str(), &early.in.error);
+    early.in.waiting = true;
+    early.out.rt = StartClient<RtMidiOut>(kAlsaBackend, early.outName.c_str(), &early.out.error);
+    early.out.waiting = true;
   });
 }
 

@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "app/module_state.h"
 #include "platform/spin_edit.h"
 #include "support/test_windows.h"
+#include "window_bench_main.h"
 
 namespace {
 
@@ -78,16 +80,11 @@ BENCHMARK(BM_UpdatePotProps)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir config;  // the window reads its settings; keep the user's out of it
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  QApplication app(argc, argv);
-  TestWindows windows;
-  form = windows.form.get();
-  form->show();
-  form->PageControl1->setCurrentWidget(form->PotSettings);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunWindowBenchmarks(argc, argv, [] {
+    auto windows = std::make_unique<TestWindows>();
+    form = windows->form.get();
+    form->show();
+    form->PageControl1->setCurrentWidget(form->PotSettings);
+    return windows;
+  });
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "support/test_windows.h"
+#include "window_bench_main.h"
 
 namespace {
 
@@ -28,11 +29,4 @@ BENCHMARK(BM_ExportIniFileThroughWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -26,6 +26,7 @@
 #include "platform/midi_ports.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
+#include "window_bench_main.h"
 
 namespace {
 
@@ -158,13 +159,4 @@ static void BM_LogFlood30000Acknowledges(benchmark::State& state) {
 }
 BENCHMARK(BM_LogFlood30000Acknowledges)->Arg(500)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir settings;  // the user's own settings stay untouched
-  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -18,6 +18,7 @@
 #include "platform/spin_edit.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
+#include "window_bench_main.h"
 #include "transfer/requests.h"
 
 namespace {
@@ -94,11 +95,4 @@ BENCHMARK(BM_TakeOverAfterLastDumpByte)->UseManualTime()->Iterations(20)->Unit(b
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -12,6 +12,7 @@
 #include "platform/spin_edit.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
+#include "window_bench_main.h"
 
 namespace {
 
@@ -54,11 +55,4 @@ BENCHMARK(BM_UploadNoDelay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

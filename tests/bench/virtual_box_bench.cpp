@@ -10,6 +10,7 @@
 #include "platform/knob.h"
 #include "platform/midi_ports.h"
 #include "support/test_windows.h"
+#include "window_bench_main.h"
 
 // "Virtual Box" with 64 knobs: removal, generation, refresh from the bank, showing and the first
 // paint of the window.
@@ -112,20 +113,4 @@ static void BM_FollowedMessageRepaintedAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_FollowedMessageRepaintedAlone)->Arg(16)->Arg(64)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
-// The offscreen platform warns about every raise and size hint; the figures are what counts.
-static void QuietPlatformWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtWarningMsg && message.startsWith("This plugin does not support")) return;
-  fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-int main(int argc, char** argv) {
-  qInstallMessageHandler(QuietPlatformWarnings);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir settings;  // the user's own settings stay untouched
-  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -12,6 +12,7 @@
 #include "platform/message_log_view.h"
 #include "support/midi_peers.h"
 #include "support/test_windows.h"
+#include "window_bench_main.h"
 
 namespace {
 
@@ -75,10 +76,4 @@ void BM_BackUpWholeBox(benchmark::State& state) {
 
 BENCHMARK(BM_BackUpWholeBox)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }
