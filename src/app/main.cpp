@@ -35,10 +35,11 @@ class Application : public QApplication {
 int main(int argc, char** argv) {
   // --help and --version answer without a window, and without opening MIDI clients.
   if (const int rc = AnswerInfoOptions(argc, argv); rc >= 0) return rc;
-  // The MIDI clients open while the windows are built; the port lists wait for them.
-  PrestartSystemMidiPorts();
-  // So is the font configuration, the longest step before the first paint.
+  // The font configuration is read while the windows are built: the longest step before the first
+  // paint.
   FontWarmup fonts;
+  // The MIDI clients open meanwhile too; the port lists wait for them.
+  PrestartSystemMidiPorts();
   // A file-size limit then fails the write, which the store reports, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   Application app(argc, argv);

@@ -10,8 +10,8 @@
 #include "virtualbox/Unit2.h"
 
 int main(int argc, char** argv) {
-  PrestartSystemMidiPorts();
   FontWarmup fonts;
+  PrestartSystemMidiPorts();
   QApplication app(argc, argv);
   const auto fontsFinished = qScopeGuard([&fonts] { fonts.Finish(); });
   app.setApplicationName("Knobrig64E Editor");
