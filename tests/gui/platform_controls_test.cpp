@@ -1,7 +1,9 @@
+#include <QFontDatabase>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "platform/font_warmup.h"
 #include "platform/frame_pacer.h"
 #include "platform/knob.h"
 #include "platform/lcd_label.h"
@@ -11,6 +13,21 @@ class PlatformControlsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The start-up's font worker ends at whatever step the program leaves it: before the application
+  // was ready (a file argument refused), after it, or only through its destructor.
+  void fontWarmupEndsAtEveryStep() {
+    { FontWarmup fonts; fonts.Finish(); }
+    { FontWarmup fonts; }
+    {
+      FontWarmup fonts;
+      fonts.ApplicationReady();
+      fonts.ApplicationReady();
+      fonts.Finish();
+      fonts.Finish();
+    }
+    QVERIFY(!QFontDatabase::families().isEmpty());
+  }
+
   // Changes within one frame are painted together at its end; none is lost.
   void framePacerPaintsOncePerFrame() {
     struct Counted : QWidget {
