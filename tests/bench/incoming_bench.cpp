@@ -311,4 +311,39 @@ static void BM_MidiIn1ShortFollowed(benchmark::State& state) {
 }
 BENCHMARK(BM_MidiIn1ShortFollowed)->Unit(benchmark::kMicrosecond);
 
+// One frame of the virtual box during a flood: every one of the 16 knobs followed to a new value
+// since the last paint, then the frame that shows them. Only the frame is timed (from the update
+// request the pacer lets through until the window is painted); the messages and the wait for the
+// frame are not. painted_per_frame: widgets painted per frame.
+static void BM_FollowedFrameOf16Knobs(benchmark::State& state) {
+  TestWindows w;
+  TForm1& f = *w.form;
+  f.ShowZezozErivClick();
+  f.vMotPots->setChecked(true);
+  QApplication::processEvents();
+  struct Painted : QObject {
+    long count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } painted;
+  int value = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    value = (value + 7) % 128;
+    for (int k = 0; k < 16; ++k) f.MidiIn1Short(0xB0, k, (value + k) % 128);
+    QApplication::processEvents();  // the pacer holds the paint back until the frame is due
+    QThread::msleep(20);
+    qApp->installEventFilter(&painted);
+    state.ResumeTiming();
+    QApplication::processEvents();  // the held frame
+    state.PauseTiming();
+    qApp->removeEventFilter(&painted);
+    state.ResumeTiming();
+  }
+  state.counters["painted_per_frame"] = double(painted.count) / double(state.iterations());
+}
+BENCHMARK(BM_FollowedFrameOf16Knobs)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }
