@@ -67,7 +67,6 @@ BankLibrary::BankLibrary(TForm1& form) : QObject(&form), form_(form) {
   connect(watcher_, &QFileSystemWatcher::fileChanged, refreshLater_, qOverload<>(&QTimer::start));
 
   BuildPage();
-  compare_ = new BankCompareWindow(form);
 
   form.setAcceptDrops(true);
   qApp->installEventFilter(this);
@@ -322,7 +321,13 @@ void BankLibrary::CompareWithReceivedBank() {
 }
 
 // Beside the main window when it opens; where the user moved it while it stays open.
+BankCompareWindow* BankLibrary::CompareWindow() {
+  if (!compare_) compare_ = new BankCompareWindow(form_);
+  return compare_;
+}
+
 void BankLibrary::PlaceCompareWindow(const QString& source) {
+  CompareWindow();
   if (!compare_->isVisible()) compare_->move(form_.frameGeometry().topRight() + QPoint(8, 0));
   compare_->setWindowTitle("Compare with " + source);
 }

@@ -50,7 +50,7 @@ class BankLibrary : public QObject {
   void CompareWithFile(const QString& path);
   void CompareWithSelectedEntry();
   void CompareWithReceivedBank();
-  BankCompareWindow* CompareWindow() const { return compare_; }
+  BankCompareWindow* CompareWindow();  // made when first needed
 
   QWidget* Page = nullptr;  // the "Library" tab
 

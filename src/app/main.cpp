@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <csignal>
 #include <exception>
 
@@ -8,6 +9,7 @@
 #include "virtualbox/Unit2.h"
 #include "desktop_identity.h"
 #include "start_file.h"
+#include "platform/font_warmup.h"
 #include "platform/midi_ports.h"
 
 namespace {
@@ -33,15 +35,20 @@ class Application : public QApplication {
 int main(int argc, char** argv) {
   // --help and --version answer without a window, and without opening MIDI clients.
   if (const int rc = AnswerInfoOptions(argc, argv); rc >= 0) return rc;
-  // The MIDI clients open while the windows are built; the port lists wait for them.
+  // The font configuration is read while the windows are built: the longest step before the first
+  // paint.
+  FontWarmup fonts;
+  // The MIDI clients open meanwhile too; the port lists wait for them.
   PrestartSystemMidiPorts();
   // A file-size limit then fails the write, which the store reports, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   Application app(argc, argv);
+  const auto fontsFinished = qScopeGuard([&fonts] { fonts.Finish(); });
   QString bankFile;
   if (int rc = 0; !BankFileArgument(app.arguments(), bankFile, rc)) return rc;
   app.setApplicationName("Knobrig64E Editor");
   SetDesktopIdentity();
+  fonts.ApplicationReady();
   try {
     // The editor pages follow the first paint; whatever reaches them sooner has them built.
     TForm1 form(nullptr, nullptr, TForm1::PageBuilding::AfterFirstPaint);

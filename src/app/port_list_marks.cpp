@@ -71,13 +71,21 @@ QSize PortMarkDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 }
 
 PortComboBox::PortComboBox(QWidget* parent) : QComboBox(parent) {
-  setItemDelegate(new PortMarkDelegate(this));
   // The closed box tells the chosen port's system too.
   connect(this, &QComboBox::currentIndexChanged, this, [this](int i) {
     const QString said = i >= 0 ? itemData(i, Qt::AccessibleDescriptionRole).toString() : QString();
     setToolTip(said);
     setAccessibleDescription(said);
   });
+}
+
+void PortComboBox::showPopup() {
+  ShowMarksInRows();
+  QComboBox::showPopup();
+}
+
+void PortComboBox::ShowMarksInRows() {
+  if (!marks_) setItemDelegate(marks_ = new PortMarkDelegate(this));
 }
 
 void PortComboBox::paintEvent(QPaintEvent*) {

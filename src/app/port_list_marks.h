@@ -26,7 +26,14 @@ class PortComboBox : public QComboBox {
   Q_OBJECT
  public:
   explicit PortComboBox(QWidget* parent = nullptr);
+  void showPopup() override;
+  // The popup's rows draw the marks; given with the first popup, since the list view it needs costs
+  // start-up time.
+  void ShowMarksInRows();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QAbstractItemDelegate* marks_ = nullptr;
 };

@@ -62,7 +62,6 @@ TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window), zoom_(Fon
   Label1->setGeometry(Zoomed(QRect(0, 0, 148, 13)));
   Label1->setAttribute(Qt::WA_TranslucentBackground);
   Label1->setTextFormat(Qt::PlainText);
-  Label1->adjustSize();  // sized to its caption in whatever font the desktop substitutes
 
   BackLightLCDPanel = new TLCDLabel(this);
   BackLightLCDPanel->setObjectName("BackLightLCDPanel");
@@ -133,6 +132,9 @@ void TZezozEriv::ApplyFormSize() {
 }
 
 void TZezozEriv::showEvent(QShowEvent* event) {
+  // Sized to its caption in whatever font the desktop substitutes; at the first show, since finding
+  // that font takes start-up time.
+  Label1->adjustSize();
   QWidget::showEvent(event);
   ApplyFormSize();
   // Some window systems report the frame only once the window is mapped.

@@ -285,6 +285,7 @@ class PortSelectionTest : public QObject {
     Choose(f, 2, 2);
     QCOMPARE(f.MIDIInComboBox->accessibleDescription(), QString("JACK port"));
     QCOMPARE(f.MIDIOutComboBox->toolTip(), QString("ALSA port"));
+    static_cast<PortComboBox*>(f.MIDIInComboBox)->ShowMarksInRows();  // what its popup does
     QStyleOptionViewItem option;
     option.initFrom(f.MIDIInComboBox->view());
     const QModelIndex none = f.MIDIInComboBox->model()->index(0, 0), box = f.MIDIInComboBox->model()->index(2, 0);
