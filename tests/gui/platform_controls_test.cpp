@@ -160,6 +160,8 @@ class PlatformControlsTest : public QObject {
         {"Position", 100, 100}, {"Position", 100, 100},  // the same value is reported again
         {"Max", 64, 64},        {"Position", 200, 64},  {"Position", -5, 0},
         {"Min", 10, 10},        {"Min", 10, 10},
+        {"Min", -300, 10},      {"Position", -250, -250}, {"Position", -7, -7},
+        {"Max", 5000, -7},      {"Position", 4321, 4321},
     };
     int expected = 0;
     for (const Step& s : steps) {
