@@ -4,11 +4,23 @@
 #include <QPainter>
 #include <cmath>
 
+#include "steady_backdrop.h"
+
 namespace {
 constexpr QStyle::SubControls kTitle = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxCheckBox;
-}
+bool Fractional(qreal ratio) { return ratio != std::round(ratio); }
+}  // namespace
 
-TGroupBox::TGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+TGroupBox::TGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
+  backdrop_ = new SteadyBackdrop(
+      this, [this](QPainter& paint) { paint.drawPixmap(0, 0, Frame(Current())); },
+      [this] {
+        const Look now = Current();
+        return static_cast<qint64>(qHash(now.option.text) ^ (qint64(now.option.state.toInt()) << 32) ^
+                                   (qint64(now.option.features) << 48) ^ qHash(now.font.key()) ^
+                                   (qint64(now.option.subControls.toInt()) << 40));
+      });
+}
 
 bool TGroupBox::Look::operator==(const Look& o) const {
   const QStyleOptionGroupBox& a = option;
@@ -18,6 +30,31 @@ bool TGroupBox::Look::operator==(const Look& o) const {
          a.textAlignment == b.textAlignment && a.textColor == b.textColor && a.features == b.features &&
          a.lineWidth == b.lineWidth && a.midLineWidth == b.midLineWidth && a.subControls == b.subControls &&
          a.activeSubControls == b.activeSubControls;
+}
+
+TGroupBox::Look TGroupBox::Current() const {
+  Look now;
+  initStyleOption(&now.option);
+  now.palette = palette().cacheKey();
+  now.font = font();
+  now.style = style();
+  now.pixelRatio = devicePixelRatioF();
+  return now;
+}
+
+// The frame without the title, drawn once per look.
+const QPixmap& TGroupBox::Frame(const Look& now) {
+  if (!frame_.isNull() && now == look_) return frame_;
+  frame_ = QPixmap(size() * now.pixelRatio);
+  frame_.setDevicePixelRatio(now.pixelRatio);
+  frame_.fill(Qt::transparent);
+  QStyleOptionGroupBox frame = now.option;
+  frame.subControls &= ~kTitle;
+  QPainter picture(&frame_);
+  style()->drawComplexControl(QStyle::CC_GroupBox, &frame, &picture, this);
+  title_ = TitleRect(now.option);
+  look_ = now;
+  return frame_;
 }
 
 QRect TGroupBox::TitleRect(const QStyleOptionGroupBox& option) const {
@@ -31,33 +68,18 @@ void TGroupBox::PaintTitle(QPainter& paint, QStyleOptionGroupBox option) {
 }
 
 void TGroupBox::paintEvent(QPaintEvent* event) {
-  Look now;
-  initStyleOption(&now.option);
-  now.palette = palette().cacheKey();
-  now.font = font();
-  now.style = style();
-  now.pixelRatio = devicePixelRatioF();
+  const Look now = Current();
   QPainter paint(this);
   // At a fractional scale the box's place on the screen falls between pixels, where a picture
   // drawn at its own origin would not line up with what the style draws in place.
-  if (now.pixelRatio != std::round(now.pixelRatio)) {
+  if (Fractional(now.pixelRatio)) {
     frame_ = QPixmap();
     QStyleOptionGroupBox option = now.option;
     if (!event->region().intersects(TitleRect(option))) option.subControls &= ~kTitle;
     style()->drawComplexControl(QStyle::CC_GroupBox, &option, &paint, this);
     return;
   }
-  if (frame_.isNull() || !(now == look_)) {
-    frame_ = QPixmap(size() * now.pixelRatio);
-    frame_.setDevicePixelRatio(now.pixelRatio);
-    frame_.fill(Qt::transparent);
-    QStyleOptionGroupBox frame = now.option;
-    frame.subControls &= ~kTitle;
-    QPainter picture(&frame_);
-    style()->drawComplexControl(QStyle::CC_GroupBox, &frame, &picture, this);
-    title_ = TitleRect(now.option);
-    look_ = now;
-  }
-  paint.drawPixmap(0, 0, frame_);
+  const QPixmap& frame = Frame(now);
+  if (!backdrop_->Showing()) paint.drawPixmap(0, 0, frame);  // else the backdrop holds the frame
   if (event->region().intersects(title_)) PaintTitle(paint, now.option);
 }

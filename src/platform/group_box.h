@@ -4,10 +4,13 @@
 #include <QPixmap>
 #include <QStyleOptionGroupBox>
 
+class SteadyBackdrop;
+
 // A group box that draws its frame once per look and then repaints from that picture, and lays out
 // its title only when the title itself is repainted: a field inside that changes repaints the box
-// behind it, and the style's frame is costly to draw again for every field. The title is drawn in
-// place, so that its text is smoothed as all other text is.
+// behind it, and the style's frame is costly to draw again for every field. The frame also goes
+// into a picture of what lies behind the box (SteadyBackdrop), so that a changed field repaints
+// nothing behind it. The title is drawn in place, so that its text is smoothed as all other text is.
 class TGroupBox : public QGroupBox {
   Q_OBJECT
  public:
@@ -26,10 +29,13 @@ class TGroupBox : public QGroupBox {
     qreal pixelRatio = 0;
     bool operator==(const Look& other) const;
   };
+  Look Current() const;
+  const QPixmap& Frame(const Look& look);
   QRect TitleRect(const QStyleOptionGroupBox& option) const;
   void PaintTitle(QPainter& paint, QStyleOptionGroupBox option);
 
   Look look_;
   QPixmap frame_;
   QRect title_;
+  SteadyBackdrop* backdrop_;
 };

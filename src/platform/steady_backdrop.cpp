@@ -7,27 +7,46 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-SteadyBackdrop::SteadyBackdrop(QWidget* widget) : QObject(widget), widget_(widget) {
-  for (QWidget* w = widget->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) ancestors_.push_back(w);
-  std::reverse(ancestors_.begin(), ancestors_.end());
+SteadyBackdrop::SteadyBackdrop(QWidget* widget, std::function<void(QPainter&)> look, std::function<qint64()> lookKey)
+    : QObject(widget), widget_(widget), look_(std::move(look)), lookKey_(std::move(lookKey)) {
   widget_->installEventFilter(this);
-  for (QWidget* a : ancestors_) a->installEventFilter(this);
+  Watch();
+}
+
+std::vector<QWidget*> SteadyBackdrop::Ancestors() const {
+  std::vector<QWidget*> chain;
+  for (QWidget* w = widget_->isWindow() ? nullptr : widget_->parentWidget(); w;
+       w = w->isWindow() ? nullptr : w->parentWidget())
+    chain.push_back(w);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+// The ancestors' changes and the window's paint requests come here; a filter installed twice
+// on one object still runs once.
+void SteadyBackdrop::Watch() {
+  for (QWidget* a : Ancestors()) a->installEventFilter(this);
 }
 
 std::vector<qint64> SteadyBackdrop::Current() const {
   std::vector<qint64> key;
   auto add = [&key](const QWidget* w) {
     const QRect g = w->geometry();
-    key.insert(key.end(), {g.x(), g.y(), g.width(), g.height(), w->palette().cacheKey(),
+    key.insert(key.end(), {static_cast<qint64>(reinterpret_cast<quintptr>(w)), g.x(), g.y(), g.width(), g.height(),
+                           w->palette().cacheKey(),
                            static_cast<qint64>(reinterpret_cast<quintptr>(w->style())), w->isEnabled()});
   };
   add(widget_);
-  for (const QWidget* a : ancestors_) add(a);
+  for (const QWidget* a : Ancestors()) add(a);
   key.push_back(widget_->isActiveWindow());
   key.push_back(std::llround(widget_->devicePixelRatioF() * 1000));
+  if (lookKey_) key.push_back(lookKey_());
   return key;
 }
+
+bool SteadyBackdrop::Showing() const { return widget_->testAttribute(Qt::WA_OpaquePaintEvent) && !picture_.isNull(); }
 
 // Before anything is painted from a stale picture, the ancestors paint behind the widget again.
 void SteadyBackdrop::Drop() {
@@ -48,8 +67,8 @@ void SteadyBackdrop::Drop() {
 // origin would not line up; a see-through window shows what lies behind it.
 bool SteadyBackdrop::Usable() const {
   const qreal ratio = widget_->devicePixelRatioF();
-  return !ancestors_.empty() && ratio == std::round(ratio) &&
-         !ancestors_.front()->testAttribute(Qt::WA_TranslucentBackground);
+  return !widget_->isWindow() && ratio == std::round(ratio) &&
+         !widget_->window()->testAttribute(Qt::WA_TranslucentBackground);
 }
 
 void SteadyBackdrop::Check() {
@@ -63,17 +82,20 @@ void SteadyBackdrop::Check() {
 
 void SteadyBackdrop::Make() {
   if (!widget_->isVisible() || !Usable() || !picture_.isNull()) return;
+  Watch();
   const qreal ratio = widget_->devicePixelRatioF();
-  QWidget* window = ancestors_.front();
+  const std::vector<QWidget*> ancestors = Ancestors();
+  QWidget* window = ancestors.front();
   QPixmap picture(widget_->size() * ratio);
   picture.setDevicePixelRatio(ratio);
   picture.fill(window->palette().color(QPalette::Window));
   {
     QPainter paint(&picture);
-    for (QWidget* a : ancestors_) {
+    for (QWidget* a : ancestors) {
       const QRect area(widget_->mapTo(a, QPoint(0, 0)), widget_->size());
       a->render(&paint, QPoint(0, 0), QRegion(area), a == window ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
     }
+    if (look_) look_(paint);
   }
   picture_ = picture;
   madeFrom_ = Current();
@@ -83,7 +105,7 @@ void SteadyBackdrop::Make() {
 bool SteadyBackdrop::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::Paint:
-      if (watched == widget_ && widget_->testAttribute(Qt::WA_OpaquePaintEvent) && !picture_.isNull()) {
+      if (watched == widget_ && Showing()) {
         QPainter paint(widget_);
         paint.drawPixmap(0, 0, picture_);
       }
@@ -103,8 +125,11 @@ bool SteadyBackdrop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
     case QEvent::ScreenChangeInternal:
-    case QEvent::ParentChange:
       if (!picture_.isNull() || widget_->testAttribute(Qt::WA_OpaquePaintEvent)) Drop();
+      break;
+    case QEvent::ParentChange:
+      Drop();
+      Watch();
       break;
     default:
       break;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPixmap>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -13,12 +14,19 @@ class QWidget;
 // it is made again the ancestors paint as usual.
 class SteadyBackdrop : public QObject {
  public:
-  explicit SteadyBackdrop(QWidget* widget);
+  // `look` paints the widget's own parts that belong in the picture too (a frame, never text, which
+  // is smoothed for the screen only when drawn in place); `lookKey` changes whenever they do.
+  explicit SteadyBackdrop(QWidget* widget, std::function<void(QPainter&)> look = {},
+                          std::function<qint64()> lookKey = {});
+  // Whether the widget is painted from the picture now, its own parts included.
+  bool Showing() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  std::vector<QWidget*> Ancestors() const;
+  void Watch();
   std::vector<qint64> Current() const;
   bool Usable() const;
   void Drop();
@@ -26,7 +34,8 @@ class SteadyBackdrop : public QObject {
   void Make();
 
   QWidget* widget_;
-  std::vector<QWidget*> ancestors_;  // from the window down to the parent
+  std::function<void(QPainter&)> look_;
+  std::function<qint64()> lookKey_;
   QPixmap picture_;
   std::vector<qint64> madeFrom_;
   bool queued_ = false;

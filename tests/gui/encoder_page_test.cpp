@@ -23,12 +23,16 @@ QImage OnScreen(QWidget& window) {
   return stored.copy(window.rect()).convertToFormat(QImage::Format_RGB32);
 }
 
-// The window painted afresh, every ancestor behind the encoder page included.
+// The window painted afresh, with every ancestor behind the encoder page and its group box.
 QImage Rendered(TForm1& f) {
-  const bool steady = f.PotSettings->testAttribute(Qt::WA_OpaquePaintEvent);
-  f.PotSettings->setAttribute(Qt::WA_OpaquePaintEvent, false);
+  QWidget* const steady[] = {f.PotSettings, f.PotByte0->parentWidget()};
+  bool opaque[2];
+  for (int i = 0; i < 2; ++i) {
+    opaque[i] = steady[i]->testAttribute(Qt::WA_OpaquePaintEvent);
+    steady[i]->setAttribute(Qt::WA_OpaquePaintEvent, false);
+  }
   const QImage image = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  f.PotSettings->setAttribute(Qt::WA_OpaquePaintEvent, steady);
+  for (int i = 0; i < 2; ++i) steady[i]->setAttribute(Qt::WA_OpaquePaintEvent, opaque[i]);
   return image;
 }
 }  // namespace
@@ -275,6 +279,7 @@ class EncoderPageTest : public QObject {
     if (OnScreen(f).isNull()) QSKIP("the platform keeps no readable picture of the window");
     f.PotNumber->setValue(17);
     QTRY_VERIFY(f.PotSettings->testAttribute(Qt::WA_OpaquePaintEvent));
+    QTRY_VERIFY(f.PotByte0->parentWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
     QTRY_VERIFY(OnScreen(f) == Rendered(f));
     const QImage first17 = OnScreen(f);
     for (int n : {90, 17, 90, 3, 90, 17}) {
