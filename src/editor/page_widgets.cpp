@@ -8,6 +8,8 @@
 #include <QStyleOptionComboBox>
 #include <QEvent>
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <string_view>
 
 #include "platform/combo_box.h"
@@ -48,6 +50,30 @@ class HexLabel : public QLabel {
     return hint_;
   }
   mutable QSize hint_;
+};
+
+// A caption measures each of its few texts once (those that follow the event type change with
+// every other encoder shown): the layout is asked again, but no text is measured. Margins and
+// wrapping stay as built.
+class CaptionLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override { return Hints().first; }
+  QSize minimumSizeHint() const override { return Hints().second; }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hints_.clear();
+    QLabel::changeEvent(event);
+  }
+
+ private:
+  const std::pair<QSize, QSize>& Hints() const {
+    auto found = hints_.find(text());
+    if (found == hints_.end()) found = hints_.emplace(text(), std::pair(QLabel::sizeHint(), QLabel::minimumSizeHint())).first;
+    return found->second;
+  }
+  mutable std::map<QString, std::pair<QSize, QSize>> hints_;
 };
 }  // namespace
 
@@ -113,7 +139,7 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
 }
 
 QLabel* NewCaption(QWidget* parent, const QString& text, QWidget* field, const char* name) {
-  QLabel* l = Named(new QLabel(text, parent), name);
+  QLabel* l = Named(new CaptionLabel(text, parent), name);
   l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   l->setBuddy(field);
   return l;
