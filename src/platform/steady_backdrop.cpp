@@ -44,18 +44,27 @@ void SteadyBackdrop::Drop() {
   });
 }
 
+// At a fractional scale the widget's place falls between pixels, where a picture drawn at its
+// origin would not line up; a see-through window shows what lies behind it.
+bool SteadyBackdrop::Usable() const {
+  const qreal ratio = widget_->devicePixelRatioF();
+  return !ancestors_.empty() && ratio == std::round(ratio) &&
+         !ancestors_.front()->testAttribute(Qt::WA_TranslucentBackground);
+}
+
 void SteadyBackdrop::Check() {
   if (!widget_->isVisible()) return;
+  if (!Usable()) {
+    if (!picture_.isNull() || widget_->testAttribute(Qt::WA_OpaquePaintEvent)) Drop();
+    return;
+  }
   if (picture_.isNull() || Current() != madeFrom_) Drop();
 }
 
 void SteadyBackdrop::Make() {
-  if (!widget_->isVisible() || ancestors_.empty() || !picture_.isNull()) return;
+  if (!widget_->isVisible() || !Usable() || !picture_.isNull()) return;
   const qreal ratio = widget_->devicePixelRatioF();
   QWidget* window = ancestors_.front();
-  // At a fractional scale the widget's place falls between pixels, where a picture drawn at its
-  // origin would not line up; a see-through window shows what lies behind it.
-  if (ratio != std::round(ratio) || window->testAttribute(Qt::WA_TranslucentBackground)) return;
   QPixmap picture(widget_->size() * ratio);
   picture.setDevicePixelRatio(ratio);
   picture.fill(window->palette().color(QPalette::Window));

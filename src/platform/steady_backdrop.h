@@ -20,6 +20,7 @@ class SteadyBackdrop : public QObject {
 
  private:
   std::vector<qint64> Current() const;
+  bool Usable() const;
   void Drop();
   void Check();
   void Make();
