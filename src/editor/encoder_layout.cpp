@@ -13,6 +13,7 @@
 #include "platform/combo_box.h"
 #include "platform/change_signals.h"
 #include "platform/spin_edit.h"
+#include "platform/steady_backdrop.h"
 #include "status_fields.h"
 
 void TForm1::BuildEncoderPage() {
@@ -68,6 +69,9 @@ void TForm1::BuildEncoderPage() {
                 {PresetCopiesNameCheckBox, LearnPot, vMotPots});
   pageLayout->addWidget(props);
   pageLayout->addStretch(1);
+  // Showing another encoder repaints some 25 fields; the window and the tab pane behind them
+  // need not paint again each time.
+  new SteadyBackdrop(page);
 
   OnChange(PotNumber, [this] { PotNumberChange(); });
   OnChange(PotGroup, [this] { PotGroupChange(); });

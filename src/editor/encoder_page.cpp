@@ -17,10 +17,11 @@ namespace {
 
 const char* ChannelCaption(int status) { return editor::TypeIndex(status) == 6 ? "Meta ID :" : "Midi Channel:"; }
 
-// Byte 1, Min and Max: HEX label, preset name, then the image unless the page is being refreshed.
+// Byte 1, Min and Max: HEX label, preset name, then the image unless the page is being refreshed
+// (which looks the preset name up once, for the whole entry).
 void DataByteChanged(TForm1& f, TCSpinEdit* field, QLabel* hex, bank::EncoderField byte) {
   editor::ShowHex(hex, field->value());
-  if (!f.PotPresetApplying) f.ShowPotPresetName();
+  if (!f.PotPresetApplying && !f.PotRefreshing) f.ShowPotPresetName();
   if (!f.PotRefreshing) BankImage.encoder(f.PotNumber->value(), byte) = static_cast<uint8_t>(field->value());
 }
 
@@ -58,6 +59,7 @@ void TForm1::UpdatePotPropsExecute() {
   EncMode->SetItemIndex(BankImage.encMode(n));
   EncSpeed->SetItemIndex(BankImage.encSpeed(n));
   PotLabelMode->SetItemIndex(bank::LabelFormatIndex(BankImage.labelFormat(n)));
+  if (!PotPresetApplying) ShowPotPresetName();
   PotRefreshing = false;
 }
 
@@ -66,7 +68,7 @@ void TForm1::PotByte0Change() {
   editor::ShowStatus(status, PotByte0HEX, PotByte0A, PotByte0B);
   PotByte1Label->setText(editor::Byte1Caption(status));
   PotByte0BLabel->setText(ChannelCaption(status));
-  if (!PotPresetApplying) ShowPotPresetName();
+  if (!PotPresetApplying && !PotRefreshing) ShowPotPresetName();
   if (!PotRefreshing) BankImage.encoder(PotNumber->value(), bank::kEncByte0) = static_cast<uint8_t>(status & 0x7F);
 }
 

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QEvent>
 #include <algorithm>
+#include <string_view>
 
 #include "platform/combo_box.h"
 #include "platform/spin_edit.h"
@@ -20,6 +22,33 @@ W* Named(W* w, const char* name) {
   w->setProperty("Tag", 0);
   return w;
 }
+
+// Two HEX digits take the room of the widest pair whatever they read, so a new value repaints the
+// digits and measures no text for the layout.
+class HexLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override { return Hint(); }
+  QSize minimumSizeHint() const override { return Hint(); }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint_ = QSize();
+    QLabel::changeEvent(event);
+  }
+
+ private:
+  QSize Hint() const {
+    if (hint_.isValid()) return hint_;
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const char c : std::string_view("0123456789ABCDEF")) widest = std::max(widest, fm.horizontalAdvance(QChar(c)));
+    const QSize shown = QLabel::sizeHint();
+    hint_ = QSize(shown.width() - fm.horizontalAdvance(text()) + 2 * widest, shown.height());
+    return hint_;
+  }
+  mutable QSize hint_;
+};
 }  // namespace
 
 TCSpinEdit* NewSpin(QWidget* parent, const char* name, int minValue, int maxValue, int value) {
@@ -91,7 +120,7 @@ QLabel* NewCaption(QWidget* parent, const QString& text, QWidget* field, const c
 }
 
 QLabel* NewHex(QWidget* parent, const char* name, const QString& text) {
-  QLabel* l = Named(new QLabel(text, parent), name);
+  QLabel* l = Named(new HexLabel(text, parent), name);
   // The desktop's fixed-width face at the size of the page's own text.
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   const QFont shown = parent ? parent->font() : QFont();

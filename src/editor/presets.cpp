@@ -41,7 +41,8 @@ void ReadPresetSection(const std::string& text, const char* section, std::vector
 void ShowPresetName(TComboBox* list, const std::vector<std::string>& keys, const QString& digits) {
   const int k = bank::FindPresetKey(keys, digits.toStdString());
   list->SetItemIndex(k);
-  list->setEditText(k < 0 ? QStringLiteral("Unknown") : list->itemText(k));
+  const QString name = k < 0 ? QStringLiteral("Unknown") : list->itemText(k);
+  if (list->currentText() != name) list->setEditText(name);  // the same name again repaints nothing
 }
 
 // The chosen preset's key, or none while the list's text is not the selected item's (typed text).

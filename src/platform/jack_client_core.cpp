@@ -205,10 +205,13 @@ int JackClient::Process(uint32_t frames, void* self) {
   auto* c = static_cast<JackClient*>(self);
   void* in = jack_port_get_buffer(c->ports_[kInput], frames);
   const uint32_t events = jack_midi_get_event_count(in);
+  // The window wakes once for the cycle's messages, not for the first few of them.
+  c->input_.BeginCycle();
   for (uint32_t i = 0; i < events; ++i) {
     jack_midi_event_t event;
     if (jack_midi_event_get(&event, in, i) == 0) c->assembler_.Feed(event.buffer, event.size, c->input_);
   }
+  c->input_.EndCycle();
   void* out = jack_port_get_buffer(c->ports_[kOutput], frames);
   jack_midi_clear_buffer(out);
   bool written = false;

@@ -13,7 +13,6 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 // The arc runs clockwise from lower left (225 degrees) to lower right, 270 degrees in all.
@@ -105,9 +104,18 @@ void TKnob::SetPositionLabel(QLabel* label) {
 // The position followed by a blank; a label that shows it already is left alone.
 void TKnob::ShowPosition() {
   if (!label_) return;
+  // By hand: this runs for every followed message, and snprintf took a quarter of its time.
   char text[16];
-  const int n = std::snprintf(text, sizeof text, "%d ", position_);
-  const QLatin1StringView shown(text, n);
+  char* end = text + sizeof text;
+  char* at = end;
+  *--at = ' ';
+  unsigned magnitude = position_ < 0 ? 0u - unsigned(position_) : unsigned(position_);
+  do {
+    *--at = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (position_ < 0) *--at = '-';
+  const QLatin1StringView shown(at, end - at);
   if (label_->text() != shown) label_->setText(shown);
 }
 

@@ -30,12 +30,21 @@ bool InputQueue::Push(const uint8_t* bytes, size_t length) {
 }
 
 void InputQueue::Wake() {
+  if (inCycle_.load(std::memory_order_relaxed)) {
+    heldWake_.store(true, std::memory_order_relaxed);
+    return;
+  }
   // One wake-up per batch: only the first message after the reader took the last one writes.
   if (wakePending_.exchange(true, std::memory_order_acq_rel)) return;
   const uint64_t one = 1;
   if (write(wakeFd_, &one, sizeof one) < 0) {
     // Cannot fail short of a counter overflow, which one write per batch never reaches.
   }
+}
+
+void InputQueue::EndCycle() {
+  inCycle_.store(false, std::memory_order_relaxed);
+  if (heldWake_.exchange(false, std::memory_order_relaxed)) Wake();
 }
 
 void InputQueue::Arrived(double, std::vector<unsigned char>* message, void* queue) {

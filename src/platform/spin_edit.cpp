@@ -1,6 +1,7 @@
 #include "spin_edit.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 TCSpinEdit::TCSpinEdit(QWidget* parent) : QSpinBox(parent) {
   setKeyboardTracking(false);
@@ -10,6 +11,17 @@ TCSpinEdit::TCSpinEdit(QWidget* parent) : QSpinBox(parent) {
 TCSpinEdit::TCSpinEdit(int minValue, int maxValue, int value, QWidget* parent) : TCSpinEdit(parent) {
   setRange(minValue, maxValue);
   setValue(value);
+}
+
+void TCSpinEdit::setValue(int value) {
+  const int bounded = std::clamp(value, minimum(), maximum());
+  if (bounded == this->value()) {
+    const bool special = bounded == minimum() && !specialValueText().isEmpty();
+    const QString shown = special ? specialValueText() : prefix() + textFromValue(bounded) + suffix();
+    // Typed text that is not committed yet is replaced, as QSpinBox does.
+    if (lineEdit()->displayText() == shown) return;
+  }
+  QSpinBox::setValue(value);
 }
 
 QValidator::State TCSpinEdit::validate(QString& input, int& pos) const {

@@ -10,6 +10,10 @@ class TCSpinEdit : public QSpinBox {
   explicit TCSpinEdit(QWidget* parent = nullptr);
   TCSpinEdit(int minValue, int maxValue, int value, QWidget* parent = nullptr);
 
+  // As QSpinBox::setValue, except that a value the field already shows repaints nothing: QSpinBox
+  // repaints the whole field, frame and arrows, on every set.
+  void setValue(int value);
+
  protected:
   QValidator::State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;

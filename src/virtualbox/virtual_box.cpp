@@ -9,6 +9,7 @@
 #include "platform/knob.h"
 #include "platform/lcd_label.h"
 #include "platform/pad_button.h"
+#include "platform/value_label.h"
 #include "platform/panel.h"
 #include "virtualbox/Unit2.h"
 
@@ -78,7 +79,7 @@ void TForm1::GenerateKnobs() {
   ZezozEriv->SetFormSize(WindowWidth(), KnobAreaHeight(count));
   SuppressSend = true;
   for (int i = 0; i < count; ++i) {
-    auto* label = new QLabel("0", ZezozEriv);
+    auto* label = new ValueLabel("0", ZezozEriv);  // repainted once a frame during a flood
     label->setObjectName(QString("KnobLabel%1").arg(i));
     label->setProperty("Tag", i);
     const QRect place = ToQRect(ValueLabelRect(i));

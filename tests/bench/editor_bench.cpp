@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <memory>
@@ -64,18 +66,67 @@ void BM_LoadSettingsToForm(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSettingsToForm)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Selecting another encoder, whose fields all differ from the one shown.
+// Counts the paints a widget receives.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Selecting another encoder, whose fields all differ from the one shown: the handler runs inside
+// setValue, as when the user picks the number; with the repaint, the clock stops once the event
+// loop has run the layout requests and painted the changed fields into the window's backing
+// store, which is what the screen shows next. Each timed choice must have painted the new values
+// (a field that changes with every choice is watched); "painted" is the share that did, 0 for the
+// handler alone.
 void BM_UpdatePotProps(benchmark::State& state) {
   const bank::BankImage saved = BankImage;
   BankImage = OtherBank(saved);
+  auto* watched = new PaintCount(form->PotMaxHEX);
+  form->PotNumber->setValue(0);  // the first timed choice shows another encoder too
+  QApplication::processEvents();
   int i = 0;
+  int64_t painted = 0;
   for (auto _ : state) {
+    const int before = watched->paints;
     form->PotNumber->setValue(++i & 1 ? 17 : 90);
     if (WithRepaint(state)) QApplication::processEvents();
+    painted += watched->paints > before;
   }
+  delete watched;
+  state.counters["painted"] = static_cast<double>(painted) / static_cast<double>(state.iterations());
+  if (WithRepaint(state) && painted != state.iterations())
+    state.SkipWithError("a choice was timed without the paint that shows it");
   BankImage = saved;
 }
 BENCHMARK(BM_UpdatePotProps)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Stepping to the next encoder of the built-in bank, as Page Down does: the number, the data byte
+// and the label change, the group, the event, the range and the options stay. Timed as above.
+void BM_UpdatePotPropsNextEncoder(benchmark::State& state) {
+  auto* watched = new PaintCount(form->PotByte1HEX);
+  form->PotNumber->setValue(32);
+  QApplication::processEvents();
+  int i = 0;
+  int64_t painted = 0;
+  for (auto _ : state) {
+    const int before = watched->paints;
+    form->PotNumber->setValue(32 + (++i % 15));  // 33..47 and round again, within one group
+    if (WithRepaint(state)) QApplication::processEvents();
+    painted += watched->paints > before;
+  }
+  delete watched;
+  state.counters["painted"] = static_cast<double>(painted) / static_cast<double>(state.iterations());
+  if (WithRepaint(state) && painted != state.iterations())
+    state.SkipWithError("a choice was timed without the paint that shows it");
+}
+BENCHMARK(BM_UpdatePotPropsNextEncoder)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

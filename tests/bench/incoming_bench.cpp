@@ -2,7 +2,7 @@
 // with "Virtual Motorized Encs" ticked and the virtual box open; every one turns a knob, which
 // stores, redraws and sends its echo to the peer. Timed from the first message sent until the
 // peer has heard the last echo. The window stays responsive meanwhile: max_stall_ms is the longest
-// gap between two ticks of a 1 ms timer on the window's thread during the run.
+// gap between two ticks of a 1 ms timer on the window's thread, in a run of its own.
 #include <benchmark/benchmark.h>
 #include <rtmidi/RtMidi.h>
 #include <time.h>
@@ -61,16 +61,25 @@ struct Peer {
   std::atomic<long long> heardAt{0};  // steady clock of the last message heard
 };
 
-// Runs the window's event loop until `done` or the deadline; false on the deadline.
+// Runs the window's event loop until `done` or the deadline; false on the deadline. `done` is
+// looked at after each event; whoever makes it true from another thread wakes the loop.
 template <typename Done>
 bool RunUntil(Done done, int milliseconds) {
   QElapsedTimer t;
   t.start();
+  QTimer deadline;  // wakes the loop at the deadline
+  deadline.setSingleShot(true);
+  deadline.start(milliseconds);
   while (!done()) {
-    if (t.elapsed() > milliseconds) return false;
+    if (t.elapsed() >= milliseconds) return false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
+}
+
+// Wakes the window's event loop from another thread.
+void WakeLoop() {
+  QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
 }
 
 // The CPU time of the calling thread, or of the whole process, in microseconds.
@@ -110,10 +119,14 @@ struct RedrawGaps : QObject {
 // Arg: how many messages the peer keeps on their way at most (in_flight); a JACK MIDI port
 // carries only so much per cycle and drops the rest, so a real sender paces itself too.
 // window_us_per_msg: the CPU time of the window's thread per message (its own share, repaints
-// included); process_us_per_msg: the whole process's but the sender thread's (which spins while
-// its messages are all on their way), so the MIDI clients' threads of the window and of the peer
-// are in it; max_redraw_gap_ms: the
-// longest time a change waited for the virtual box's next paint during a run.
+// included) from the first message sent until the last echo is heard; process_us_per_msg: the
+// whole process's in that time but the sender thread's (which spins while its messages are all on
+// their way), so the MIDI clients' threads of the window and of the peer are in it. Nothing of the
+// benchmark wakes the window's loop during the timed runs but the one wake-up after the last echo.
+// max_stall_ms: the longest gap between two ticks of a 1 ms timer on the window's thread in one
+// more run before the timed ones (the timer's own turns of the loop would be in the figures
+// above); max_redraw_gap_ms: the longest time a change waited for the virtual box's next paint,
+// in all runs.
 static void BM_FollowIncoming10000(benchmark::State& state) {
   if (!JackReachable()) {
     state.SkipWithError("no JACK server");
@@ -129,7 +142,7 @@ static void BM_FollowIncoming10000(benchmark::State& state) {
   f.MIDIOutComboBoxChange();
   f.ShowZezozErivClick();
   f.vMotPots->setChecked(true);
-  QTimer heartbeat;  // wakes the loop while it waits for the peer's side
+  QTimer heartbeat;  // wakes the loop while it waits for the peer's side; the stall probe
   heartbeat.start(1);
   QElapsedTimer sinceTick;
   qint64 stall = 0;
@@ -142,21 +155,25 @@ static void BM_FollowIncoming10000(benchmark::State& state) {
     return;
   }
   const int inFlight = static_cast<int>(state.range(0));
-  qint64 worstStall = 0;
-  double windowCpu = 0, processCpu = 0;
-  int followed = 0;
   RedrawGaps gaps;
   qApp->installEventFilter(&gaps);
   QObject::connect(f.MidiOut1, &TMidiOut::Sent, &gaps, [&gaps](int, int, int) { gaps.Changed(); });
-  qint64 worstGap = 0;
-  int lostInTransit = 0;
-  for (auto _ : state) {
+
+  struct Run {
+    bool all = false;  // every message had its echo or was counted lost
+    int lost = 0;
+    double windowCpu = 0, processCpu = 0;
+  };
+  // One run of kMessages messages, `inFlight` at most on their way.
+  auto play = [&]() -> Run {
     RunUntil([] { return false; }, 20);  // settle: the last run's stragglers are in
     peer.echoes = 0;
+    Run run;
     const double window0 = CpuMicros(CLOCK_THREAD_CPUTIME_ID), process0 = CpuMicros(CLOCK_PROCESS_CPUTIME_ID);
     gaps.Start();
     std::atomic<bool> stop{false};
     std::atomic<int> lost{0};
+    std::atomic<bool> finished{false};
     double senderCpu = 0;
     std::thread sender([&] {
       const double own0 = CpuMicros(CLOCK_THREAD_CPUTIME_ID);
@@ -186,23 +203,41 @@ static void BM_FollowIncoming10000(benchmark::State& state) {
         peer.Send(0xB0, i % 16, i % 128);
       }
       waitBelow(kMessages, 1);
+      finished = true;
+      WakeLoop();
     });
     sinceTick.start();
     stall = 0;
-    const bool all = RunUntil([&] { return peer.echoes.load() + lost.load() >= kMessages; }, 30000);
-    lostInTransit += lost;
-    windowCpu += CpuMicros(CLOCK_THREAD_CPUTIME_ID) - window0;
+    run.all = RunUntil([&] { return finished.load(); }, 30000) && peer.echoes.load() + lost.load() >= kMessages;
+    run.windowCpu = CpuMicros(CLOCK_THREAD_CPUTIME_ID) - window0;
     const double processNow = CpuMicros(CLOCK_PROCESS_CPUTIME_ID);
-    followed += kMessages;
-    worstGap = std::max(worstGap, gaps.worst);
     stop = true;
     sender.join();
-    processCpu += processNow - process0 - senderCpu;  // the sender's own pacing is not the program's
-    worstStall = std::max(worstStall, stall);
-    if (!all) {
+    run.lost = lost;
+    run.processCpu = processNow - process0 - senderCpu;  // the sender's own pacing is not the program's
+    return run;
+  };
+
+  if (!play().all) {
+    state.SkipWithError("echoes missing");
+    return;
+  }
+  const qint64 worstStall = stall;
+  heartbeat.stop();
+  qint64 worstGap = gaps.worst;
+  double windowCpu = 0, processCpu = 0;
+  int followed = 0, lostInTransit = 0;
+  for (auto _ : state) {
+    const Run run = play();
+    if (!run.all) {
       state.SkipWithError("echoes missing");
       break;
     }
+    windowCpu += run.windowCpu;
+    processCpu += run.processCpu;
+    lostInTransit += run.lost;
+    followed += kMessages;
+    worstGap = std::max(worstGap, gaps.worst);
   }
   qApp->removeEventFilter(&gaps);
   state.counters["max_stall_ms"] = static_cast<double>(worstStall);
@@ -275,5 +310,40 @@ static void BM_MidiIn1ShortFollowed(benchmark::State& state) {
   if (handed != i) state.SkipWithError("a message was not echoed");
 }
 BENCHMARK(BM_MidiIn1ShortFollowed)->Unit(benchmark::kMicrosecond);
+
+// One frame of the virtual box during a flood: every one of the 16 knobs followed to a new value
+// since the last paint, then the frame that shows them. Only the frame is timed (from the update
+// request the pacer lets through until the window is painted); the messages and the wait for the
+// frame are not. painted_per_frame: widgets painted per frame.
+static void BM_FollowedFrameOf16Knobs(benchmark::State& state) {
+  TestWindows w;
+  TForm1& f = *w.form;
+  f.ShowZezozErivClick();
+  f.vMotPots->setChecked(true);
+  QApplication::processEvents();
+  struct Painted : QObject {
+    long count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } painted;
+  int value = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    value = (value + 7) % 128;
+    for (int k = 0; k < 16; ++k) f.MidiIn1Short(0xB0, k, (value + k) % 128);
+    QApplication::processEvents();  // the pacer holds the paint back until the frame is due
+    QThread::msleep(20);
+    qApp->installEventFilter(&painted);
+    state.ResumeTiming();
+    QApplication::processEvents();  // the held frame
+    state.PauseTiming();
+    qApp->removeEventFilter(&painted);
+    state.ResumeTiming();
+  }
+  state.counters["painted_per_frame"] = double(painted.count) / double(state.iterations());
+}
+BENCHMARK(BM_FollowedFrameOf16Knobs)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -196,6 +196,18 @@ class ControlConventionsTest : public QObject {
     QCOMPARE(BankImage.encoder(0, bank::kEncMax), 42);
   }
 
+  // The program setting the value a field holds still replaces typed text not yet committed.
+  void programSetValueReplacesUncommittedText() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.show();
+    f.PotMax->selectAll();
+    QTest::keyClicks(f.PotMax, "42");
+    f.PotMax->setValue(127);
+    QCOMPARE(f.PotMax->text(), QString("127"));
+    QCOMPARE(BankImage.encoder(0, bank::kEncMax), 127);
+  }
+
   // While a control's Tag is 1 its handler does nothing.
   void busyMarkBlocksHandler() {
     TestWindows w;

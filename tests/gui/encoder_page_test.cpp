@@ -1,7 +1,9 @@
 // The "Encoders" page on the real main window.
 #include <QCheckBox>
 #include <QLabel>
+#include <QBackingStore>
 #include <QLineEdit>
+#include <QPalette>
 #include <QtTest>
 
 #include "app/module_state.h"
@@ -12,6 +14,23 @@
 
 namespace {
 int Enc(int n, bank::EncoderField field) { return BankImage.encoder(n, field); }
+
+// What the window's backing store holds, as the screen shows it.
+QImage OnScreen(QWidget& window) {
+  const QPaintDevice* device = window.backingStore()->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return {};
+  const auto& stored = *static_cast<const QImage*>(device);
+  return stored.copy(window.rect()).convertToFormat(QImage::Format_RGB32);
+}
+
+// The window painted afresh, every ancestor behind the encoder page included.
+QImage Rendered(TForm1& f) {
+  const bool steady = f.PotSettings->testAttribute(Qt::WA_OpaquePaintEvent);
+  f.PotSettings->setAttribute(Qt::WA_OpaquePaintEvent, false);
+  const QImage image = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  f.PotSettings->setAttribute(Qt::WA_OpaquePaintEvent, steady);
+  return image;
+}
 }  // namespace
 
 class EncoderPageTest : public QObject {
@@ -230,6 +249,56 @@ class EncoderPageTest : public QObject {
     QCOMPARE(f.PotMinHEX->text(), QString("03"));
     f.PotNumber->setValue(51);
     QVERIFY(BankImage == before);
+  }
+
+  // Showing another encoder repaints only the fields that change, over a picture of what lies
+  // behind the page: after encoders chosen back and forth, a new palette and a new size, the
+  // screen shows what a fresh rendering of the window shows, and an encoder shown again looks as
+  // it did the first time.
+  void screenMatchesAFreshRenderingAfterEncodersChosen() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    QApplication::setCursorFlashTime(0);  // a blinking cursor would differ between two pictures
+    for (int n : {17, 90}) {
+      BankImage.encoder(n, bank::kEncByte0) = static_cast<uint8_t>(n == 17 ? 0x21 : 0x6A);
+      BankImage.encoder(n, bank::kEncByte1) = static_cast<uint8_t>(127 - n);
+      BankImage.encoder(n, bank::kEncMin) = static_cast<uint8_t>(n % 64);
+      BankImage.encoder(n, bank::kEncMax) = static_cast<uint8_t>(64 + n % 64);
+      BankImage.setEncMode(n, n % 6);
+      BankImage.setEncSpeed(n, n % 3);
+      BankImage.setLedMode(n, n % 4);
+      BankImage.setLabelText(n, "Encoder " + std::to_string(n));
+    }
+    f.show();
+    f.PageControl1->setCurrentWidget(f.PotSettings);
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    if (OnScreen(f).isNull()) QSKIP("the platform keeps no readable picture of the window");
+    f.PotNumber->setValue(17);
+    QTRY_VERIFY(f.PotSettings->testAttribute(Qt::WA_OpaquePaintEvent));
+    QTRY_VERIFY(OnScreen(f) == Rendered(f));
+    const QImage first17 = OnScreen(f);
+    for (int n : {90, 17, 90, 3, 90, 17}) {
+      f.PotNumber->setValue(n);
+      QApplication::processEvents();
+      QVERIFY2(OnScreen(f) == Rendered(f), qPrintable(QString("encoder %1").arg(n)));
+    }
+    QVERIFY(OnScreen(f) == first17);
+
+    QPalette dark = f.palette();
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) dark.setColor(role, QColor(53, 53, 53));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) dark.setColor(role, QColor(230, 230, 230));
+    f.setPalette(dark);
+    QApplication::processEvents();
+    QVERIFY(OnScreen(f) == Rendered(f));
+    f.PotNumber->setValue(90);
+    QTRY_VERIFY(f.PotSettings->testAttribute(Qt::WA_OpaquePaintEvent));
+    QTRY_VERIFY(OnScreen(f) == Rendered(f));
+    f.resize(f.size() + QSize(40, 30));
+    QApplication::processEvents();
+    QVERIFY(OnScreen(f) == Rendered(f));
+    f.PotNumber->setValue(17);
+    QTRY_VERIFY(f.PotSettings->testAttribute(Qt::WA_OpaquePaintEvent));
+    QTRY_VERIFY(OnScreen(f) == Rendered(f));
   }
 };
 

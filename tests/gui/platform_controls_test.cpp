@@ -8,6 +8,7 @@
 #include "platform/knob.h"
 #include "platform/lcd_label.h"
 #include "platform/pad_button.h"
+#include "platform/value_label.h"
 
 class PlatformControlsTest : public QObject {
   Q_OBJECT
@@ -95,6 +96,55 @@ class PlatformControlsTest : public QObject {
     QTRY_COMPARE(child->shown, 40 * frame);
   }
 
+  // A value label looks as a QLabel with the same text does, for every knob position, enabled or
+  // not, in each alignment and in two sizes of font, also when it shows a text again that it (or
+  // another value label) has shown before.
+  void valueLabelLooksAsAQLabel() {
+    int pixels = 11;
+    auto picture = [&pixels](QLabel* label, const QString& text, bool enabled, Qt::Alignment align) {
+      QWidget plate;  // not transparent, so that the text's smoothing shows in the comparison
+      plate.setAutoFillBackground(true);
+      QPalette colors = plate.palette();
+      colors.setColor(QPalette::Window, QColor(40, 42, 46));
+      colors.setColor(QPalette::WindowText, QColor(196, 198, 202));
+      colors.setColor(QPalette::Disabled, QPalette::WindowText, QColor(92, 95, 100));
+      plate.setPalette(colors);
+      QFont font("MS Sans Serif");
+      font.setPixelSize(pixels);
+      plate.setFont(font);
+      plate.resize(60, 30);
+      label->setParent(&plate);
+      label->setGeometry(5, 5, 40, 20);
+      label->setAlignment(align);
+      label->setEnabled(enabled);
+      label->setText(text);
+      const QImage image = plate.grab().toImage();
+      label->setParent(nullptr);
+      return image;
+    };
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    ValueLabel value("0");
+    const Qt::Alignment aligns[] = {Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignTop,
+                                    Qt::AlignRight | Qt::AlignTop, Qt::AlignLeft | Qt::AlignBottom};
+    for (const int size : {11, 14}) {
+      pixels = size;
+      for (const Qt::Alignment align : aligns) {
+        for (const bool enabled : {true, false}) {
+          for (int round = 0; round < 2; ++round) {
+            for (int v = 0; v < 128; v += round ? 9 : 1) {
+              const QString text = QString::number(v) + ' ';
+              QVERIFY2(picture(&value, text, enabled, align) == picture(&plain, text, enabled, align),
+                       qPrintable(QString("\"%1\" at %2 px, alignment %3, enabled %4")
+                                      .arg(text).arg(size).arg(int(align)).arg(enabled)));
+            }
+          }
+        }
+      }
+    }
+    QCOMPARE(picture(&value, QString(), true, Qt::AlignCenter), picture(&plain, QString(), true, Qt::AlignCenter));
+  }
+
   void knobKeepsPositionInRangeAndReportsEverySet() {
     TKnob k;
     QCOMPARE(k.Min(), 0);
@@ -110,6 +160,8 @@ class PlatformControlsTest : public QObject {
         {"Position", 100, 100}, {"Position", 100, 100},  // the same value is reported again
         {"Max", 64, 64},        {"Position", 200, 64},  {"Position", -5, 0},
         {"Min", 10, 10},        {"Min", 10, 10},
+        {"Min", -300, 10},      {"Position", -250, -250}, {"Position", -7, -7},
+        {"Max", 5000, -7},      {"Position", 4321, 4321},
     };
     int expected = 0;
     for (const Step& s : steps) {

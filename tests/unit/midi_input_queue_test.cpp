@@ -74,6 +74,38 @@ TEST(InputQueue, OneWakeUpPerBatch) {
   EXPECT_FALSE(q.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(20)));
 }
 
+// A writer that hands over in cycles wakes the reader once a cycle, at its end, and only for a
+// cycle that brought something: messages, or news the reader finds elsewhere.
+TEST(InputQueue, ACycleWakesTheReaderOnceAtItsEnd) {
+  InputQueue q(256);
+  const Bytes m = Message(7, 3);
+  struct Case {
+    int messages;
+    bool news;
+    bool wakes;
+  };
+  for (const Case c : {Case{0, false, false}, Case{1, false, true}, Case{5, false, true}, Case{0, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.messages << " messages, news " << c.news);
+    q.BeginCycle();
+    for (int k = 0; k < c.messages; ++k) {
+      q.Push(m.data(), m.size());
+      EXPECT_FALSE(Readable(q));  // not while the cycle goes on
+    }
+    if (c.news) q.Wake();
+    EXPECT_FALSE(Readable(q));
+    q.EndCycle();
+    EXPECT_EQ(Readable(q), c.wakes);
+    q.TakeWake();
+    Bytes out;
+    int n = 0;
+    while (q.Pop(out)) ++n;
+    EXPECT_EQ(n, c.messages);
+  }
+  // Outside a cycle the first message wakes the reader at once, as before.
+  q.Push(m.data(), m.size());
+  EXPECT_TRUE(Readable(q));
+}
+
 // A writer thread as fast as it goes against a reader that waits: every message either arrives,
 // whole and in order, or is counted as dropped.
 TEST(InputQueue, AWriterThreadLosesNothingUncounted) {
