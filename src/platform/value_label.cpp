@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QStaticText>
 #include <QStyle>
-#include <QStyleOption>
 
 namespace {
 
@@ -42,8 +41,6 @@ void ValueLabel::paintEvent(QPaintEvent* event) {
     return;
   }
   const QStaticText& layout = Layout(shown, font());
-  QStyleOption option;
-  option.initFrom(this);
   const QRect area = contentsRect();
   const QSizeF size = layout.size();
   const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
@@ -52,6 +49,6 @@ void ValueLabel::paintEvent(QPaintEvent* event) {
   else if (align & Qt::AlignRight) x += area.width() - size.width();
   const qreal y = area.y();
   QPainter p(this);
-  p.setPen(QPen(option.palette.brush(foregroundRole()), p.pen().widthF()));
+  p.setPen(QPen(palette().brush(foregroundRole()), p.pen().widthF()));  // its current group: the state's
   p.drawStaticText(QPointF(x, y), layout);
 }

@@ -155,8 +155,10 @@ void TZezozEriv::paintEvent(QPaintEvent* event) {
   // Rect by rect: one copy over the bounding rect of a frame's many small changes has the raster
   // engine clip it span by span, and hand the spans to its thread pool.
   QPainter p(this);
-  for (const QRect& area : event->region())
+  for (const QRect& area : event->region()) {
+    p.setClipRect(area);  // a clip of one rect lets the engine copy rows instead of clipping spans
     p.drawPixmap(area, plate_, QRectF(area.topLeft() * ratio, area.size() * ratio));
+  }
 }
 
 // A dark front plate with the maker's lettering and a bezel round the display.

@@ -43,6 +43,8 @@ class DesktopIntegrationTest : public QObject {
       const QPixmap icon = window->windowIcon().pixmap(64, 64);
       QVERIFY2(!icon.isNull(), qPrintable(window->objectName()));
       QCOMPARE(icon.size(), QSize(64, 64));
+      QCOMPARE(icon.toImage().pixelColor(32, 40).alpha(), 255);  // the box, not an empty picture
+      QCOMPARE(icon.toImage().pixelColor(0, 0).alpha(), 0);
     }
   }
 

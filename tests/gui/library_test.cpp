@@ -203,7 +203,7 @@ class LibraryTest : public QObject {
   void recentFilesKeepTheLastTenAcrossRuns() {
     QTemporaryDir dir;
     QStringList files;
-    for (int i = 1; i <= 11; ++i) files << WriteBank(dir.filePath(QString("bank%1.syx").arg(i)), Named("B" + std::to_string(i)));
+    for (int i = 1; i <= 11; ++i) files << WriteBank(dir.filePath(QString("bank%1.syx").arg(i)), Named(std::string("B").append(std::to_string(i))));
     QStringList newestFirst;
     {
       TestWindows w;
