@@ -11,6 +11,7 @@
 
 #include "app/module_state.h"
 #include "platform/spin_edit.h"
+#include "support/distinct_encoder.h"
 #include "support/test_windows.h"
 #include "window_bench_main.h"
 
@@ -21,16 +22,7 @@ TForm1* form = nullptr;
 // A second bank that differs from the default one in every field the pages show.
 bank::BankImage OtherBank(const bank::BankImage& base) {
   bank::BankImage im = base;
-  for (int n = 0; n < bank::kEncoderCount; ++n) {
-    im.encoder(n, bank::kEncByte0) = static_cast<uint8_t>(0x10 + n % 0x70);
-    im.encoder(n, bank::kEncByte1) = static_cast<uint8_t>(127 - n);
-    im.encoder(n, bank::kEncMin) = static_cast<uint8_t>(n % 64);
-    im.encoder(n, bank::kEncMax) = static_cast<uint8_t>(64 + n % 64);
-    im.setEncMode(n, n % 6);
-    im.setEncSpeed(n, n % 3);
-    im.setLedMode(n, n % 4);
-    im.setLabelText(n, "Encoder " + std::to_string(n));
-  }
+  for (int n = 0; n < bank::kEncoderCount; ++n) GiveEncoderOwnFields(im, n);
   for (int b = 0; b < bank::kButtonCount; ++b) {
     im.button(b, bank::kButtByte0) = static_cast<uint8_t>(0x20 + b);
     im.button(b, bank::kButtByte1) = static_cast<uint8_t>(b);
@@ -79,6 +71,28 @@ class PaintCount : public QObject {
   }
 };
 
+// Times choosing the encoders `next(1)`, `next(2)`, ... after `start`, each with its repaint when
+// asked; `watched` is a field that changes with every choice, so that each timed choice must have
+// painted it.
+template <typename Next>
+void TimeEncoderChoices(benchmark::State& state, QWidget* watchedField, int start, Next next) {
+  auto* watched = new PaintCount(watchedField);
+  form->PotNumber->setValue(start);
+  QApplication::processEvents();
+  int i = 0;
+  int64_t painted = 0;
+  for (auto _ : state) {
+    const int before = watched->paints;
+    form->PotNumber->setValue(next(++i));
+    if (WithRepaint(state)) QApplication::processEvents();
+    painted += watched->paints > before;
+  }
+  delete watched;
+  state.counters["painted"] = static_cast<double>(painted) / static_cast<double>(state.iterations());
+  if (WithRepaint(state) && painted != state.iterations())
+    state.SkipWithError("a choice was timed without the paint that shows it");
+}
+
 // Selecting another encoder, whose fields all differ from the one shown: the handler runs inside
 // setValue, as when the user picks the number; with the repaint, the clock stops once the event
 // loop has run the layout requests and painted the changed fields into the window's backing
@@ -88,21 +102,8 @@ class PaintCount : public QObject {
 void BM_UpdatePotProps(benchmark::State& state) {
   const bank::BankImage saved = BankImage;
   BankImage = OtherBank(saved);
-  auto* watched = new PaintCount(form->PotMaxHEX);
-  form->PotNumber->setValue(0);  // the first timed choice shows another encoder too
-  QApplication::processEvents();
-  int i = 0;
-  int64_t painted = 0;
-  for (auto _ : state) {
-    const int before = watched->paints;
-    form->PotNumber->setValue(++i & 1 ? 17 : 90);
-    if (WithRepaint(state)) QApplication::processEvents();
-    painted += watched->paints > before;
-  }
-  delete watched;
-  state.counters["painted"] = static_cast<double>(painted) / static_cast<double>(state.iterations());
-  if (WithRepaint(state) && painted != state.iterations())
-    state.SkipWithError("a choice was timed without the paint that shows it");
+  // The first timed choice shows another encoder too.
+  TimeEncoderChoices(state, form->PotMaxHEX, 0, [](int i) { return i & 1 ? 17 : 90; });
   BankImage = saved;
 }
 BENCHMARK(BM_UpdatePotProps)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -110,21 +111,8 @@ BENCHMARK(BM_UpdatePotProps)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark
 // Stepping to the next encoder of the built-in bank, as Page Down does: the number, the data byte
 // and the label change, the group, the event, the range and the options stay. Timed as above.
 void BM_UpdatePotPropsNextEncoder(benchmark::State& state) {
-  auto* watched = new PaintCount(form->PotByte1HEX);
-  form->PotNumber->setValue(32);
-  QApplication::processEvents();
-  int i = 0;
-  int64_t painted = 0;
-  for (auto _ : state) {
-    const int before = watched->paints;
-    form->PotNumber->setValue(32 + (++i % 15));  // 33..47 and round again, within one group
-    if (WithRepaint(state)) QApplication::processEvents();
-    painted += watched->paints > before;
-  }
-  delete watched;
-  state.counters["painted"] = static_cast<double>(painted) / static_cast<double>(state.iterations());
-  if (WithRepaint(state) && painted != state.iterations())
-    state.SkipWithError("a choice was timed without the paint that shows it");
+  // 33..47 and round again, within one group.
+  TimeEncoderChoices(state, form->PotByte1HEX, 32, [](int i) { return 32 + i % 15; });
 }
 BENCHMARK(BM_UpdatePotPropsNextEncoder)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "app/module_state.h"
+#include "support/distinct_encoder.h"
 #include "platform/combo_box.h"
 #include "platform/spin_edit.h"
 #include "support/editor_driver.h"
@@ -263,16 +264,7 @@ class EncoderPageTest : public QObject {
     TestWindows w;
     TForm1& f = *w.form;
     QApplication::setCursorFlashTime(0);  // a blinking cursor would differ between two pictures
-    for (int n : {17, 90}) {
-      BankImage.encoder(n, bank::kEncByte0) = static_cast<uint8_t>(n == 17 ? 0x21 : 0x6A);
-      BankImage.encoder(n, bank::kEncByte1) = static_cast<uint8_t>(127 - n);
-      BankImage.encoder(n, bank::kEncMin) = static_cast<uint8_t>(n % 64);
-      BankImage.encoder(n, bank::kEncMax) = static_cast<uint8_t>(64 + n % 64);
-      BankImage.setEncMode(n, n % 6);
-      BankImage.setEncSpeed(n, n % 3);
-      BankImage.setLedMode(n, n % 4);
-      BankImage.setLabelText(n, "Encoder " + std::to_string(n));
-    }
+    for (int n : {17, 90}) GiveEncoderOwnFields(BankImage, n);
     f.show();
     f.PageControl1->setCurrentWidget(f.PotSettings);
     QVERIFY(QTest::qWaitForWindowExposed(&f));
