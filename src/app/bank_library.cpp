@@ -326,20 +326,19 @@ BankCompareWindow* BankLibrary::CompareWindow() {
   return compare_;
 }
 
-void BankLibrary::PlaceCompareWindow(const QString& source) {
-  CompareWindow();
-  if (!compare_->isVisible()) compare_->move(form_.frameGeometry().topRight() + QPoint(8, 0));
-  compare_->setWindowTitle("Compare with " + source);
+BankCompareWindow* BankLibrary::PlaceCompareWindow(const QString& source) {
+  BankCompareWindow* window = CompareWindow();
+  if (!window->isVisible()) window->move(form_.frameGeometry().topRight() + QPoint(8, 0));
+  window->setWindowTitle("Compare with " + source);
+  return window;
 }
 
 void BankLibrary::Compare(const QString& source, const bank::BankImage& other) {
-  PlaceCompareWindow(source);
-  compare_->ShowDifferences(source, bank::DiffBanks(form_.BankAsShown(), bank::BankAsShown(other)));
+  PlaceCompareWindow(source)->ShowDifferences(source, bank::DiffBanks(form_.BankAsShown(), bank::BankAsShown(other)));
 }
 
 void BankLibrary::CompareRefused(const QString& source, const QString& why) {
-  PlaceCompareWindow(source);
-  compare_->ShowRefusal("Nothing to compare: " + source + " holds no bank (" + why + ").");
+  PlaceCompareWindow(source)->ShowRefusal("Nothing to compare: " + source + " holds no bank (" + why + ").");
 }
 
 QString BankLibrary::DroppedBankFile(const QMimeData* mime) const {

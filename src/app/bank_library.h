@@ -66,7 +66,7 @@ class BankLibrary : public QObject {
   QString StartFolder() const;
   QString DroppedBankFile(const class QMimeData* mime) const;
   void Compare(const QString& source, const bank::BankImage& other);
-  void PlaceCompareWindow(const QString& source);
+  BankCompareWindow* PlaceCompareWindow(const QString& source);
   void CompareRefused(const QString& source, const QString& why);
 
   TForm1& form_;

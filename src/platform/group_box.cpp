@@ -2,24 +2,18 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <cmath>
 
 #include "steady_backdrop.h"
 
 namespace {
 constexpr QStyle::SubControls kTitle = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxCheckBox;
-bool Fractional(qreal ratio) { return ratio != std::round(ratio); }
 }  // namespace
 
+// The frame's picture is drawn anew whenever the look changes, so its key tells a change too.
 TGroupBox::TGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
   backdrop_ = new SteadyBackdrop(
       this, [this](QPainter& paint) { paint.drawPixmap(0, 0, Frame(Current())); },
-      [this] {
-        const Look now = Current();
-        return static_cast<qint64>(qHash(now.option.text) ^ (qint64(now.option.state.toInt()) << 32) ^
-                                   (qint64(now.option.features) << 48) ^ qHash(now.font.key()) ^
-                                   (qint64(now.option.subControls.toInt()) << 40));
-      });
+      [this] { return Frame(Current()).cacheKey(); });
 }
 
 bool TGroupBox::Look::operator==(const Look& o) const {
@@ -70,9 +64,7 @@ void TGroupBox::PaintTitle(QPainter& paint, QStyleOptionGroupBox option) {
 void TGroupBox::paintEvent(QPaintEvent* event) {
   const Look now = Current();
   QPainter paint(this);
-  // At a fractional scale the box's place on the screen falls between pixels, where a picture
-  // drawn at its own origin would not line up with what the style draws in place.
-  if (Fractional(now.pixelRatio)) {
+  if (!PicturesLineUp(now.pixelRatio)) {
     frame_ = QPixmap();
     QStyleOptionGroupBox option = now.option;
     if (!event->region().intersects(TitleRect(option))) option.subControls &= ~kTitle;

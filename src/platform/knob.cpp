@@ -12,6 +12,7 @@
 #include <QRadialGradient>
 #include <QWheelEvent>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -104,18 +105,12 @@ void TKnob::SetPositionLabel(QLabel* label) {
 // The position followed by a blank; a label that shows it already is left alone.
 void TKnob::ShowPosition() {
   if (!label_) return;
-  // By hand: this runs for every followed message, and snprintf took a quarter of its time.
+  // Without a format parser: this runs for every followed message, and snprintf took a quarter of
+  // its time.
   char text[16];
-  char* end = text + sizeof text;
-  char* at = end;
-  *--at = ' ';
-  unsigned magnitude = position_ < 0 ? 0u - unsigned(position_) : unsigned(position_);
-  do {
-    *--at = char('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  if (position_ < 0) *--at = '-';
-  const QLatin1StringView shown(at, end - at);
+  char* end = std::to_chars(text, text + sizeof text - 1, position_).ptr;
+  *end++ = ' ';
+  const QLatin1StringView shown(text, end - text);
   if (label_->text() != shown) label_->setText(shown);
 }
 

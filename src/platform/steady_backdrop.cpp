@@ -9,6 +9,8 @@
 #include <cmath>
 #include <utility>
 
+bool PicturesLineUp(qreal devicePixelRatio) { return devicePixelRatio == std::round(devicePixelRatio); }
+
 SteadyBackdrop::SteadyBackdrop(QWidget* widget, std::function<void(QPainter&)> look, std::function<qint64()> lookKey)
     : QObject(widget), widget_(widget), look_(std::move(look)), lookKey_(std::move(lookKey)) {
   widget_->installEventFilter(this);
@@ -63,18 +65,20 @@ void SteadyBackdrop::Drop() {
   });
 }
 
-// At a fractional scale the widget's place falls between pixels, where a picture drawn at its
-// origin would not line up; a see-through window shows what lies behind it.
+// A see-through window shows what lies behind it.
 bool SteadyBackdrop::Usable() const {
-  const qreal ratio = widget_->devicePixelRatioF();
-  return !widget_->isWindow() && ratio == std::round(ratio) &&
+  return !widget_->isWindow() && PicturesLineUp(widget_->devicePixelRatioF()) &&
          !widget_->window()->testAttribute(Qt::WA_TranslucentBackground);
+}
+
+void SteadyBackdrop::DropIfHeld() {
+  if (!picture_.isNull() || widget_->testAttribute(Qt::WA_OpaquePaintEvent)) Drop();
 }
 
 void SteadyBackdrop::Check() {
   if (!widget_->isVisible()) return;
   if (!Usable()) {
-    if (!picture_.isNull() || widget_->testAttribute(Qt::WA_OpaquePaintEvent)) Drop();
+    DropIfHeld();
     return;
   }
   if (picture_.isNull() || Current() != madeFrom_) Drop();
@@ -125,7 +129,7 @@ bool SteadyBackdrop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
     case QEvent::ScreenChangeInternal:
-      if (!picture_.isNull() || widget_->testAttribute(Qt::WA_OpaquePaintEvent)) Drop();
+      DropIfHeld();
       break;
     case QEvent::ParentChange:
       Drop();

@@ -6,6 +6,10 @@
 
 class QWidget;
 
+// Whether a picture drawn at a widget's own origin lines up with what is drawn in place: not at a
+// fractional scale, where the widget's place on the screen falls between pixels.
+bool PicturesLineUp(qreal devicePixelRatio);
+
 // Paints what a widget's ancestors show behind it (the window's background, a tab page's pane)
 // from a picture, and marks the widget opaque: a field inside that changes then repaints itself
 // and the widget's picture, not the ancestors. The picture is made outside painting, by the
@@ -30,6 +34,7 @@ class SteadyBackdrop : public QObject {
   std::vector<qint64> Current() const;
   bool Usable() const;
   void Drop();
+  void DropIfHeld();  // when a picture is held or the widget is marked opaque for one
   void Check();
   void Make();
 
