@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     // The editor pages follow the first paint; whatever reaches them sooner has them built.
     TForm1 form(nullptr, nullptr, TForm1::PageBuilding::AfterFirstPaint);
     ZezozEriv = new TZezozEriv;
+    FinishSystemMidiStartAfterPaint(form);
     // A bank given as the one argument (a file manager's "open with") opens after the default bank.
     if (!bankFile.isEmpty()) OpenStartFile(form, bankFile);
     form.show();

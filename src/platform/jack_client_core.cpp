@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "memory_lock_put_off_core.h"
+
 namespace midi {
 
 namespace {
@@ -26,6 +28,12 @@ void SilenceJack() {
 std::mutex& JackLifeLock() {
   static std::mutex lock;
   return lock;
+}
+
+bool LockPutOffGraph() {
+  std::unique_lock<std::mutex> lock(JackLifeLock(), std::try_to_lock);
+  if (!lock.owns_lock()) return true;  // a client opens or closes: next time
+  return memlock::LockNextPutOff();
 }
 
 JackClient::JackClient(std::string name, InputQueue& input)
@@ -55,7 +63,8 @@ void JackClient::Start() {
     Close();
     Open();
     std::vector<std::string> lists[2];
-    // The list needs no activation: the window fills its port lists while the client activates.
+    // The list needs neither our ports nor the activation: the window fills its port lists while
+    // the client makes them and activates.
     if (client_)
       for (Side side : {kInput, kOutput}) lists[side] = ReadPorts(side);
     {
@@ -65,7 +74,7 @@ void JackClient::Start() {
       listed_ = true;
     }
     listedChanged_.notify_all();
-    if (client_) {
+    if (client_ && MakePorts()) {
       std::lock_guard<std::mutex> lock(JackLifeLock());
       active_ = jack_activate(client_) == 0;
     }
@@ -86,19 +95,21 @@ void JackClient::WaitReady() {
 void JackClient::Open() {
   SilenceJack();
   std::lock_guard<std::mutex> lock(JackLifeLock());
-  jack_client_t* client = jack_client_open(name_.c_str(), JackNoStartServer, nullptr);
-  if (!client) return;
+  const memlock::OpeningThread opening;
+  client_ = jack_client_open(name_.c_str(), JackNoStartServer, nullptr);
+}
+
+// Each port takes the server a cycle, so they come after the list. A client without them is not
+// activated: it does not run, and the next start replaces it.
+bool JackClient::MakePorts() {
   for (Side side : {kInput, kOutput}) {
-    ports_[side] = jack_port_register(client, kPortNames[side], JACK_DEFAULT_MIDI_TYPE,
+    ports_[side] = jack_port_register(client_, kPortNames[side], JACK_DEFAULT_MIDI_TYPE,
                                       side == kInput ? JackPortIsInput : JackPortIsOutput, 0);
   }
-  if (!ports_[kInput] || !ports_[kOutput] || jack_set_process_callback(client, &JackClient::Process, this) != 0) {
-    jack_client_close(client);
-    ports_[kInput] = ports_[kOutput] = nullptr;
-    return;
-  }
-  jack_on_shutdown(client, &JackClient::ServerGone, this);
-  client_ = client;
+  if (!ports_[kInput] || !ports_[kOutput] || jack_set_process_callback(client_, &JackClient::Process, this) != 0)
+    return false;
+  jack_on_shutdown(client_, &JackClient::ServerGone, this);
+  return true;
 }
 
 void JackClient::Close() {
@@ -106,6 +117,8 @@ void JackClient::Close() {
   {
     // After a shutdown the client is dead, and closing it frees what libjack still holds.
     std::lock_guard<std::mutex> lock(JackLifeLock());
+    // The graph may go with the client: what of it was put off is not locked later.
+    memlock::ForgetPutOff();
     jack_client_close(client_);
   }
   client_ = nullptr;

@@ -20,11 +20,15 @@ namespace midi {
 // crashes when one of its clients closes on one thread while another opens on another.
 std::mutex& JackLifeLock();
 
+// Locks the next piece of the server's graph whose lock was put off while the window started (see
+// memory_lock_put_off_core.h); false when nothing is left. Never waits for a client that opens.
+bool LockPutOffGraph();
+
 // The program's one client of the JACK server, with an input and an output port of its own that
 // exist as long as the client does, so that a patchbay can connect them at any time. Choosing a
 // device connects our port to it; only connections we made are taken away again.
 //
-// Opening (the client, its ports, the list of other ports, then the activation) runs on a worker
+// Opening (the client, the list of other ports, its own ports, then the activation) runs on a worker
 // thread: Start begins it and returns at once; WaitListed waits until the list is read, WaitReady
 // until the worker is done. Everything else runs on the owner's thread, after WaitReady.
 // Incoming messages go into the input queue whole, from JACK's real-time thread.
@@ -77,7 +81,8 @@ class JackClient {
   uint64_t TakeTooLong() { return assembler_.TakeTooLong(); }
 
  private:
-  void Open();   // on the worker
+  void Open();       // on the worker
+  bool MakePorts();  // on the worker, after Open
   void Close();  // on the worker, or once the worker has gone
   void Wake();
   std::vector<std::string> ReadPorts(Side side) const;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 // MIDI port components of the main window, whatever MIDI system is behind them. The device list
 // is read by Rescan (the window's first one fills its port lists); Port indexes it, Using opens
 // or closes the device given by Port, LastOpenResult is 0 when the last open succeeded (or none was tried).
@@ -148,3 +150,6 @@ class MidiPortFactory {
 MidiPortFactory& SystemMidiPorts();
 // Opens their clients on a worker thread while the windows are built; the ports take them.
 void PrestartSystemMidiPorts();
+// What that early start put off until the window is up (JACK's memory lock) is done in short
+// steps after `window`'s first paint.
+void FinishSystemMidiStartAfterPaint(QWidget& window);

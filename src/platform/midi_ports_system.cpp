@@ -2,10 +2,14 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <QEvent>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cstdint>
 
+#include "memory_lock_put_off_core.h"
 #include "midi_system_core.h"
 #include "own_ports_core.h"
 #include "port_names_core.h"
@@ -47,12 +51,38 @@ class SystemFactory : public MidiPortFactory {
   }
 };
 
+// Locks, after the window's first paint, a piece of the put-off memory per event-loop turn.
+class PutOffLocker : public QObject {
+ public:
+  explicit PutOffLocker(QWidget& window) : QObject(&window) {
+    window.installEventFilter(this);
+    steps_.setInterval(1);
+    connect(&steps_, &QTimer::timeout, this, [this] {
+      if (!midi::LockPutOffGraph()) deleteLater();
+    });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !steps_.isActive()) {
+      watched->removeEventFilter(this);
+      steps_.start();
+    }
+    return false;
+  }
+
+ private:
+  QTimer steps_;
+};
+
 }  // namespace
 
 void PrestartSystemMidiPorts() {
+  memlock::PutOffUntilShown();
   StartJackClientEarly();
   midi::StartClientsEarly(ports::kEditorInClient, ports::kEditorOutClient);
 }
+
+void FinishSystemMidiStartAfterPaint(QWidget& window) { new PutOffLocker(window); }
 
 MidiPortFactory& SystemMidiPorts() {
   static SystemFactory factory;

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   fonts.ApplicationReady();
   TForm1 form(nullptr, nullptr, TForm1::PageBuilding::AfterFirstPaint);
   ZezozEriv = new TZezozEriv;
+  FinishSystemMidiStartAfterPaint(form);
   FirstPaint report(&form);
   form.show();
   return app.exec();
