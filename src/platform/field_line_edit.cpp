@@ -1,6 +1,7 @@
 #include "field_line_edit.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <QStyleOptionFrame>
 
 #include "kept_text.h"
+#include "steady_backdrop.h"
 
 namespace {
 // QLineEdit's own room between its contents rect and its text.
@@ -18,6 +20,13 @@ constexpr int kHorizontalMargin = 2;
 FieldLineEdit::FieldLineEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void FieldLineEdit::paintEvent(QPaintEvent* event) {
+  if (panelOnly_) {
+    QPainter p(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    return;
+  }
   if (!asQt_ && PaintIdle()) {
     idlePainted_ = true;
     return;
@@ -61,9 +70,10 @@ void FieldLineEdit::dropEvent(QDropEvent* event) {
   QLineEdit::dropEvent(event);
 }
 
-// QLineEdit's paint for a field that shows no caret, selection, placeholder or input method text,
-// and whose text fits (so that where it stands follows from the alignment alone).
-bool FieldLineEdit::PaintIdle() {
+// Where QLineEdit puts the text of a field that shows no caret, selection, placeholder or input
+// method text, and whose text fits (so that where it stands follows from the alignment alone);
+// false for any other field.
+bool FieldLineEdit::IdleLayout(Idle& idle) const {
   const QString shown = text();
   if (hasFocus() || hasSelectedText() || dragOver_ || echoMode() != Normal || !inputMask().isEmpty() || isClearButtonEnabled() ||
       !actions().isEmpty() || (shown.isEmpty() && !placeholderText().isEmpty()) || layoutDirection() != Qt::LeftToRight ||
@@ -72,9 +82,8 @@ bool FieldLineEdit::PaintIdle() {
   const KeptText& kept = Kept(shown, font());
   if (!kept.oneLine) return false;
 
-  QStyleOptionFrame panel;
-  initStyleOption(&panel);
-  const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+  initStyleOption(&idle.panel);
+  const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &idle.panel, this).marginsRemoved(textMargins());
   const QFontMetrics fm = fontMetrics();
   const int fmHeight = std::max(kept.boundsHeight, fm.height());
   const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment());
@@ -89,12 +98,46 @@ bool FieldLineEdit::PaintIdle() {
   int scroll = 0;
   if (horizontal == Qt::AlignRight) scroll = used - line.width() + 1;
   else if (horizontal == Qt::AlignHCenter) scroll = (used - line.width()) / 2;
-
-  QPainter p(this);
-  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-  if (shown.isEmpty()) return true;
-  p.setClipRect(r);
-  p.setPen(palette().text().color());
-  kept.Draw(p, line.topLeft() - QPoint(scroll, kept.roundedAscent - fm.ascent()));
+  idle.contents = r;
+  idle.textAt = line.topLeft() - QPoint(scroll, kept.roundedAscent - fm.ascent());
+  idle.kept = shown.isEmpty() ? nullptr : &kept;
   return true;
+}
+
+bool FieldLineEdit::PaintIdle() {
+  Idle idle;
+  if (!IdleLayout(idle)) return false;
+  // A frame costs more to draw than all the rest: it goes into the picture of what lies behind the
+  // field, for as long as the field is idle.
+  if (hasFrame() && !backdrop_) {
+    backdrop_ = new SteadyBackdrop(
+        this,
+        [this](QPainter& paint) {
+          panelOnly_ = true;
+          render(&paint, QPoint(), QRegion(), QWidget::RenderFlags());
+          panelOnly_ = false;
+        },
+        [this] { return PanelKey(); });
+    backdrop_->SetWanted([this] {
+      Idle now;
+      return hasFrame() && IdleLayout(now);
+    });
+  }
+  QPainter p(this);
+  if (!backdrop_ || !backdrop_->Showing()) style()->drawPrimitive(QStyle::PE_PanelLineEdit, &idle.panel, &p, this);
+  if (!idle.kept) return true;
+  p.setClipRect(idle.contents);
+  p.setPen(palette().text().color());
+  idle.kept->Draw(p, idle.textAt);
+  return true;
+}
+
+// All that the style draws the panel and frame from.
+qint64 FieldLineEdit::PanelKey() const {
+  QStyleOptionFrame o;
+  initStyleOption(&o);
+  const QRect& r = o.rect;
+  return static_cast<qint64>(qHashMulti(0, r.x(), r.y(), r.width(), r.height(), o.state.toInt(), o.direction,
+                                        o.palette.cacheKey(), o.lineWidth, o.midLineWidth, o.features.toInt(),
+                                        reinterpret_cast<quintptr>(style())));
 }

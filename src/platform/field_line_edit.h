@@ -1,11 +1,16 @@
 #pragma once
 #include <QLineEdit>
+#include <QStyleOptionFrame>
+
+class SteadyBackdrop;
+struct KeptText;
 
 // A text field that, while it is not being edited (no focus, no selection) and its text fits,
 // paints its text from a kept layout (see KeptText) instead of measuring and drawing it anew at
 // every paint; it looks as a QLineEdit does. Being edited, it is a QLineEdit in every way: before
 // it takes the focus, a click or a drop, QLineEdit's own paint runs once off the screen, since it
-// keeps where the text stands, which clicks are mapped by.
+// keeps where the text stands, which clicks are mapped by. A framed field's panel goes into a
+// picture of what lies behind it (SteadyBackdrop) while the field is idle.
 class FieldLineEdit : public QLineEdit {
   Q_OBJECT
  public:
@@ -20,8 +25,19 @@ class FieldLineEdit : public QLineEdit {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  struct Idle {
+    QStyleOptionFrame panel;
+    QRect contents;
+    QPoint textAt;
+    const KeptText* kept = nullptr;  // none for an empty field
+  };
+  bool IdleLayout(Idle& idle) const;
   bool PaintIdle();
   void PlaceTextAsQt();
+  qint64 PanelKey() const;
+
+  SteadyBackdrop* backdrop_ = nullptr;
+  bool panelOnly_ = false;  // while the backdrop takes the panel
 
   bool idlePainted_ = false;  // since QLineEdit last placed the text
   bool asQt_ = false;

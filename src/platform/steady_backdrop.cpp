@@ -68,7 +68,7 @@ void SteadyBackdrop::Drop() {
 // A see-through window shows what lies behind it.
 bool SteadyBackdrop::Usable() const {
   return !widget_->isWindow() && PicturesLineUp(widget_->devicePixelRatioF()) &&
-         !widget_->window()->testAttribute(Qt::WA_TranslucentBackground);
+         !widget_->window()->testAttribute(Qt::WA_TranslucentBackground) && (!wanted_ || wanted_());
 }
 
 void SteadyBackdrop::DropIfHeld() {

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -24,6 +25,9 @@ class SteadyBackdrop : public QObject {
                           std::function<qint64()> lookKey = {});
   // Whether the widget is painted from the picture now, its own parts included.
   bool Showing() const;
+  // While `wanted` says no, the widget paints all of itself in place (for a widget that paints
+  // its own parts itself in some states); it is asked before every paint of the window.
+  void SetWanted(std::function<bool()> wanted) { wanted_ = std::move(wanted); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +45,7 @@ class SteadyBackdrop : public QObject {
   QWidget* widget_;
   std::function<void(QPainter&)> look_;
   std::function<qint64()> lookKey_;
+  std::function<bool()> wanted_;
   QPixmap picture_;
   std::vector<qint64> madeFrom_;
   bool queued_ = false;

@@ -24,16 +24,15 @@ QImage OnScreen(QWidget& window) {
   return stored.copy(window.rect()).convertToFormat(QImage::Format_RGB32);
 }
 
-// The window painted afresh, with every ancestor behind the encoder page and its group box.
+// The window painted afresh, with every ancestor behind every widget that paints from a picture of
+// what lies behind it (the encoder page, its group box, framed text fields, ...).
 QImage Rendered(TForm1& f) {
-  QWidget* const steady[] = {f.PotSettings, f.PotByte0->parentWidget()};
-  bool opaque[2];
-  for (int i = 0; i < 2; ++i) {
-    opaque[i] = steady[i]->testAttribute(Qt::WA_OpaquePaintEvent);
-    steady[i]->setAttribute(Qt::WA_OpaquePaintEvent, false);
-  }
+  QList<QWidget*> steady;
+  for (QWidget* w : f.findChildren<QWidget*>())
+    if (w->testAttribute(Qt::WA_OpaquePaintEvent)) steady << w;
+  for (QWidget* w : steady) w->setAttribute(Qt::WA_OpaquePaintEvent, false);
   const QImage image = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  for (int i = 0; i < 2; ++i) steady[i]->setAttribute(Qt::WA_OpaquePaintEvent, opaque[i]);
+  for (QWidget* w : steady) w->setAttribute(Qt::WA_OpaquePaintEvent, true);
   return image;
 }
 }  // namespace
@@ -272,6 +271,7 @@ class EncoderPageTest : public QObject {
     f.PotNumber->setValue(17);
     QTRY_VERIFY(f.PotSettings->testAttribute(Qt::WA_OpaquePaintEvent));
     QTRY_VERIFY(f.PotByte0->parentWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
+    QTRY_VERIFY(f.PotLabel->testAttribute(Qt::WA_OpaquePaintEvent));
     QTRY_VERIFY(OnScreen(f) == Rendered(f));
     const QImage first17 = OnScreen(f);
     for (int n : {90, 17, 90, 3, 90, 17}) {
@@ -280,6 +280,19 @@ class EncoderPageTest : public QObject {
       QVERIFY2(OnScreen(f) == Rendered(f), qPrintable(QString("encoder %1").arg(n)));
     }
     QVERIFY(OnScreen(f) == first17);
+    // A text field being edited, with its caret and selection, and again once it is left.
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.PotLabel->setFocus();
+    QTest::keyClick(f.PotLabel, Qt::Key_End);
+    QTest::keyClicks(f.PotLabel, "x");
+    QTRY_VERIFY(OnScreen(f) == Rendered(f));
+    QTest::keyClick(f.PotLabel, Qt::Key_Home, Qt::ShiftModifier);
+    QTRY_VERIFY(OnScreen(f) == Rendered(f));
+    f.PotMin->setFocus();
+    QTRY_VERIFY(OnScreen(f) == Rendered(f));
+    QTRY_VERIFY(f.PotLabel->testAttribute(Qt::WA_OpaquePaintEvent));
+    QTRY_VERIFY(OnScreen(f) == Rendered(f));
 
     QPalette dark = f.palette();
     for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) dark.setColor(role, QColor(53, 53, 53));
