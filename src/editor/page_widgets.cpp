@@ -13,7 +13,9 @@
 #include <string_view>
 
 #include "platform/combo_box.h"
+#include "platform/field_line_edit.h"
 #include "platform/spin_edit.h"
+#include "platform/value_label.h"
 
 namespace editor {
 
@@ -27,16 +29,16 @@ W* Named(W* w, const char* name) {
 
 // Two HEX digits take the room of the widest pair whatever they read, so a new value repaints the
 // digits and measures no text for the layout.
-class HexLabel : public QLabel {
+class HexLabel : public ValueLabel {
  public:
-  using QLabel::QLabel;
+  using ValueLabel::ValueLabel;
   QSize sizeHint() const override { return Hint(); }
   QSize minimumSizeHint() const override { return Hint(); }
 
  protected:
   void changeEvent(QEvent* event) override {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint_ = QSize();
-    QLabel::changeEvent(event);
+    ValueLabel::changeEvent(event);
   }
 
  private:
@@ -55,16 +57,16 @@ class HexLabel : public QLabel {
 // A caption measures each of its few texts once (those that follow the event type change with
 // every other encoder shown): the layout is asked again, but no text is measured. Margins and
 // wrapping stay as built.
-class CaptionLabel : public QLabel {
+class CaptionLabel : public ValueLabel {
  public:
-  using QLabel::QLabel;
+  using ValueLabel::ValueLabel;
   QSize sizeHint() const override { return Hints().first; }
   QSize minimumSizeHint() const override { return Hints().second; }
 
  protected:
   void changeEvent(QEvent* event) override {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hints_.clear();
-    QLabel::changeEvent(event);
+    ValueLabel::changeEvent(event);
   }
 
  private:
@@ -124,7 +126,7 @@ void FitToItems(TComboBox* list) {
 }
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength, const QString& text) {
-  auto* e = Named(new QLineEdit(parent), name);
+  auto* e = Named(new FieldLineEdit(parent), name);
   e->setMaxLength(maxLength);
   e->setText(text);
   return e;

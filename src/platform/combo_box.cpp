@@ -1,12 +1,20 @@
 #include "combo_box.h"
 
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include "field_line_edit.h"
+#include "kept_text.h"
 
 TComboBox::TComboBox(QWidget* parent, bool editableText) : QComboBox(parent) {
   setProperty("Tag", 0);
   connect(this, &QComboBox::activated, this, [this] { emit Change(); });
   if (!editableText) return;
   setEditable(true);
+  auto* field = new FieldLineEdit(this);
+  field->setPalette(palette());  // as QComboBox gives its own text field
+  setLineEdit(field);
   // Typed text is the user's: no item is added, and no completion picks one behind the user's back.
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
@@ -39,4 +47,35 @@ void TComboBox::TextTyped(const QString& text) {
     edit->setCursorPosition(cursor);
   }
   emit Change();
+}
+
+// As QComboBox paints itself, with the item's text as the style draws it, from its kept layout.
+void TComboBox::paintEvent(QPaintEvent* event) {
+  if (isEditable() || !DrawsAsFusion(style()) || currentIndex() < 0 || !itemIcon(currentIndex()).isNull()) {
+    QComboBox::paintEvent(event);
+    return;
+  }
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  const KeptText& kept = Kept(option.currentText, font());
+  if (!kept.oneLine || option.direction != Qt::LeftToRight) {
+    QComboBox::paintEvent(event);
+    return;
+  }
+  QStylePainter painter(this);
+  painter.setPen(palette().color(QPalette::Text));
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  if (option.currentText.isEmpty()) return;
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  const QRect area = field.adjusted(1, 0, -1, 0);
+  painter.setClipRect(area);  // the style's clip, and the text's own where it is too long
+  const Qt::Alignment align = QStyle::visualAlignment(option.direction, option.textAlignment);
+  qreal x = area.x();
+  if (align & Qt::AlignHCenter) x += (area.width() - kept.width) / 2;
+  else if (align & Qt::AlignRight) x += area.width() - kept.width;
+  qreal y = area.y();
+  if (align & Qt::AlignVCenter) y += (area.height() - kept.lineHeight) / 2;
+  else if (align & Qt::AlignBottom) y += area.height() - kept.lineHeight;
+  painter.setPen(QPen(option.palette.brush(QPalette::ButtonText), painter.pen().widthF()));
+  kept.Draw(painter, QPointF(x, y));
 }

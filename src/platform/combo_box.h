@@ -3,7 +3,9 @@
 
 // Drop-down list with the editor's event model: Change runs only on a user action (a pick from the
 // list, or text typed into an editable one, which then leaves no item selected); a selection set by
-// the program runs nothing, and an index beyond the items shows no selection.
+// the program runs nothing, and an index beyond the items shows no selection. The shown item's text
+// is drawn from a kept layout (see KeptText), as the style would draw it; an editable list's text
+// field is a FieldLineEdit.
 class TComboBox : public QComboBox {
   Q_OBJECT
  public:
@@ -17,6 +19,9 @@ class TComboBox : public QComboBox {
 
  signals:
   void Change();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void TextTyped(const QString& text);

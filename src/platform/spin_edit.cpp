@@ -3,7 +3,10 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "field_line_edit.h"
+
 TCSpinEdit::TCSpinEdit(QWidget* parent) : QSpinBox(parent) {
+  setLineEdit(new FieldLineEdit(this));
   setKeyboardTracking(false);
   setProperty("Tag", 0);
 }

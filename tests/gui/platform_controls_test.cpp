@@ -3,12 +3,40 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "platform/combo_box.h"
+#include "platform/field_line_edit.h"
 #include "platform/font_warmup.h"
 #include "platform/frame_pacer.h"
 #include "platform/knob.h"
 #include "platform/lcd_label.h"
 #include "platform/pad_button.h"
 #include "platform/value_label.h"
+
+namespace {
+// A widget as it shows on a plate of its own, not transparent, so that the text's smoothing and
+// the frames' edges show in the comparison; the plate's colours and font are set apart from the
+// defaults.
+QImage OnPlate(QWidget* widget, bool enabled, int pixels = 13) {
+  QWidget plate;
+  plate.setAutoFillBackground(true);
+  QPalette colors = plate.palette();
+  colors.setColor(QPalette::Window, QColor(40, 42, 46));
+  colors.setColor(QPalette::WindowText, QColor(196, 198, 202));
+  colors.setColor(QPalette::Base, QColor(250, 248, 240));
+  colors.setColor(QPalette::Disabled, QPalette::Text, QColor(150, 150, 150));
+  plate.setPalette(colors);
+  QFont font = plate.font();
+  font.setPixelSize(pixels);
+  plate.setFont(font);
+  plate.resize(widget->width() + 10, widget->height() + 10);
+  widget->setParent(&plate);
+  widget->move(5, 5);
+  widget->setEnabled(enabled);
+  const QImage image = plate.grab().toImage();
+  widget->setParent(nullptr);
+  return image;
+}
+}  // namespace
 
 class PlatformControlsTest : public QObject {
   Q_OBJECT
@@ -126,7 +154,8 @@ class PlatformControlsTest : public QObject {
     plain.setTextFormat(Qt::PlainText);
     ValueLabel value("0");
     const Qt::Alignment aligns[] = {Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignTop,
-                                    Qt::AlignRight | Qt::AlignTop, Qt::AlignLeft | Qt::AlignBottom};
+                                    Qt::AlignRight | Qt::AlignTop, Qt::AlignLeft | Qt::AlignBottom,
+                                    Qt::AlignCenter, Qt::AlignRight | Qt::AlignVCenter};
     for (const int size : {11, 14}) {
       pixels = size;
       for (const Qt::Alignment align : aligns) {
@@ -143,6 +172,93 @@ class PlatformControlsTest : public QObject {
       }
     }
     QCOMPARE(picture(&value, QString(), true, Qt::AlignCenter), picture(&plain, QString(), true, Qt::AlignCenter));
+  }
+
+  // A text field that is not being edited looks as a QLineEdit with the same text does: framed or
+  // not, in each alignment, enabled or not, empty, with trailing spaces, and with a text too long
+  // for it (which QLineEdit itself paints).
+  void fieldLineEditLooksAsAQLineEdit() {
+    const QString texts[] = {"0", "17", "127", "Encoder 90", "CC # 37 ", "", "a text far too long for the field"};
+    const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+                                    Qt::AlignCenter, Qt::AlignRight | Qt::AlignTop};
+    for (const bool frame : {true, false}) {
+      for (const Qt::Alignment align : aligns) {
+        for (const bool enabled : {true, false}) {
+          for (int round = 0; round < 2; ++round) {
+            for (const QString& text : texts) {
+              QImage shown[2];
+              FieldLineEdit field;
+              QLineEdit plain;
+              QLineEdit* const edits[2] = {&field, &plain};
+              for (int i = 0; i < 2; ++i) {
+                edits[i]->resize(96, 24);
+                edits[i]->setFrame(frame);
+                edits[i]->setAlignment(align);
+                edits[i]->setText(text);
+                shown[i] = OnPlate(edits[i], enabled);
+              }
+              QVERIFY2(shown[0] == shown[1], qPrintable(QString("\"%1\", frame %2, alignment %3, enabled %4")
+                                                            .arg(text).arg(frame).arg(int(align)).arg(enabled)));
+            }
+          }
+        }
+      }
+    }
+  }
+
+  // The text field is placed as QLineEdit places it, also after it was painted from a kept layout:
+  // a click puts the caret where a click on a QLineEdit would.
+  void fieldLineEditPlacesClicksAsAQLineEdit() {
+    FieldLineEdit field;
+    QLineEdit plain;
+    QLineEdit* const edits[2] = {&field, &plain};
+    for (QLineEdit* e : edits) {
+      e->resize(120, 24);
+      e->setAlignment(Qt::AlignRight);
+      e->setText("5");
+      e->grab();
+      e->setText("Encoder 117");
+      e->grab();
+      e->show();
+      QVERIFY(QTest::qWaitForWindowExposed(e));
+    }
+    for (const int x : {40, 60, 80, 100}) {
+      for (QLineEdit* e : edits) {
+        e->clearFocus();
+        e->deselect();
+        e->grab();
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, 12));
+      }
+      QCOMPARE(field.cursorPosition(), plain.cursorPosition());
+    }
+  }
+
+  // A list shows its item as a QComboBox does: each item, enabled or not, and after a new palette.
+  void comboBoxLooksAsAQComboBox() {
+    const QStringList items = {"9 : Note On ", "send 40 +/- <speed>", "+-DEC|", "x", ""};
+    TComboBox list;
+    QComboBox plain;
+    QComboBox* const lists[2] = {&list, &plain};
+    for (QComboBox* c : lists) {
+      c->addItems(items);
+      c->resize(150, 26);
+    }
+    for (int round = 0; round < 2; ++round) {
+      for (const bool enabled : {true, false}) {
+        for (int i = -1; i < items.size(); ++i) {
+          QImage shown[2];
+          for (int k = 0; k < 2; ++k) {
+            lists[k]->setCurrentIndex(i);
+            shown[k] = OnPlate(lists[k], enabled);
+          }
+          QVERIFY2(shown[0] == shown[1], qPrintable(QString("item %1, enabled %2").arg(i).arg(enabled)));
+        }
+      }
+      QPalette dark = list.palette();
+      dark.setColor(QPalette::Button, QColor(60, 60, 70));
+      dark.setColor(QPalette::ButtonText, QColor(230, 220, 200));
+      for (QComboBox* c : lists) c->setPalette(dark);
+    }
   }
 
   void knobKeepsPositionInRangeAndReportsEverySet() {
