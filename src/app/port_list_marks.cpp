@@ -1,8 +1,10 @@
 #include "port_list_marks.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QPainter>
 #include <QStylePainter>
+#include <QtMath>
 
 namespace {
 
@@ -71,12 +73,33 @@ QSize PortMarkDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 }
 
 PortComboBox::PortComboBox(QWidget* parent) : QComboBox(parent) {
+  setMinimumContentsLength(24);
   // The closed box tells the chosen port's system too.
   connect(this, &QComboBox::currentIndexChanged, this, [this](int i) {
     const QString said = i >= 0 ? itemData(i, Qt::AccessibleDescriptionRole).toString() : QString();
     setToolTip(said);
     setAccessibleDescription(said);
   });
+}
+
+QSize PortComboBox::sizeHint() const {
+  if (hint_.isValid()) return hint_;
+  const QFontMetrics fm = fontMetrics();
+  const QSize icon = iconSize();
+  QSize text(minimumContentsLength() * fm.horizontalAdvance(u'X') + icon.width() + 4,
+             std::max(qCeil(QFontMetricsF(fm).height()), 14) + 2);
+  text.setHeight(std::max(text.height(), icon.height() + 2));
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  hint_ = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, this);
+  return hint_;
+}
+
+QSize PortComboBox::minimumSizeHint() const { return sizeHint(); }
+
+void PortComboBox::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint_ = QSize();
+  QComboBox::changeEvent(event);
 }
 
 void PortComboBox::showPopup() {

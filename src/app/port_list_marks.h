@@ -21,19 +21,26 @@ class PortMarkDelegate : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-// A port list whose closed box shows the chosen port's mark too.
+// A port list whose closed box shows the chosen port's mark too. Device names are long: the list
+// is as wide as 24 characters (and an icon) and grows with the window, not with its longest name.
 class PortComboBox : public QComboBox {
   Q_OBJECT
  public:
   explicit PortComboBox(QWidget* parent = nullptr);
   void showPopup() override;
+  // The size QComboBox gives under AdjustToMinimumContentsLengthWithIcon, worked out the same way:
+  // setting that policy makes the popup's list view at once, which costs start-up time.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
   // The popup's rows draw the marks; given with the first popup, since the list view it needs costs
   // start-up time.
   void ShowMarksInRows();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QAbstractItemDelegate* marks_ = nullptr;
+  mutable QSize hint_;  // kept until the font or the style changes, as QComboBox keeps its own
 };

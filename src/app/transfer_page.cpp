@@ -184,11 +184,6 @@ void TForm1::BuildTransferPage() {
   Label4 = MakeLabel(p, "Label4", "MIDI OUT Port:");
   MIDIOutComboBox = new PortComboBox(p);
   MIDIOutComboBox->setObjectName("MIDIOutComboBox");
-  for (QComboBox* list : {MIDIInComboBox, MIDIOutComboBox}) {
-    // Device names are long; the list grows with the window instead of with its longest name.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setMinimumContentsLength(24);
-  }
 
   StatusLabel = MakeLabel(p, "StatusLabel", "");
   QFont bold = StatusLabel->font();

@@ -51,26 +51,34 @@ class SystemFactory : public MidiPortFactory {
   }
 };
 
-// Locks, after the window's first paint, a piece of the put-off memory per event-loop turn.
+// Locks, after the window's first paint, a piece of the put-off memory per event-loop turn. A
+// window that starts minimized may not paint for long: then the steps begin after a while anyway.
 class PutOffLocker : public QObject {
  public:
-  explicit PutOffLocker(QWidget& window) : QObject(&window) {
+  explicit PutOffLocker(QWidget& window) : QObject(&window), window_(window) {
     window.installEventFilter(this);
     steps_.setInterval(1);
     connect(&steps_, &QTimer::timeout, this, [this] {
       if (!midi::LockPutOffGraph()) deleteLater();
     });
+    QTimer::singleShot(kLongestWaitMs, this, &PutOffLocker::Begin);
   }
 
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !steps_.isActive()) {
-      watched->removeEventFilter(this);
-      steps_.start();
-    }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) Begin();
     return false;
   }
 
  private:
+  static constexpr int kLongestWaitMs = 3000;
+
+  void Begin() {
+    if (steps_.isActive()) return;
+    window_.removeEventFilter(this);
+    steps_.start();
+  }
+
+  QWidget& window_;
   QTimer steps_;
 };
 

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QtTest>
 #include <memory>
 
@@ -293,6 +294,40 @@ class PortSelectionTest : public QObject {
     QVERIFY(rows->sizeHint(option, box).width() >
             option.fontMetrics.horizontalAdvance("Box:MIDI Out") + option.fontMetrics.horizontalAdvance("JACK"));
     QVERIFY(rows->sizeHint(option, none).width() < rows->sizeHint(option, box).width());
+  }
+
+  // A port list is as large as a QComboBox that sizes itself to 24 characters and an icon, whatever
+  // its names, font or style, and makes no list view for that. Our list follows a new font at once;
+  // Qt's keeps its old minimum then, so each case compares with a fresh one.
+  void aPortListIsSizedAsTwentyFourCharactersWithoutItsListView() {
+    QFont big;
+    big.setPointSize(20);
+    big.setBold(true);
+    struct Case {
+      const char* what;
+      bool bigFont, windowsStyle, editable;
+    };
+    for (const Case& c : {Case{"plain", false, false, false}, Case{"big bold font", true, false, false},
+                          Case{"another style", false, true, false}, Case{"editable", false, false, true}}) {
+      QWidget window;
+      if (c.bigFont) window.setFont(big);
+      if (c.windowsStyle) window.setStyle(QStyleFactory::create("Windows"));
+      auto* ours = new PortComboBox(&window);
+      auto* qts = new QComboBox(&window);
+      qts->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      qts->setMinimumContentsLength(24);
+      for (QComboBox* list : {static_cast<QComboBox*>(ours), qts}) {
+        list->addItems({"None", "A synthesizer with a very long name indeed:MIDI out 128:0", "S"});
+        list->setEditable(c.editable);
+      }
+      QVERIFY2(c.editable || !ours->findChild<QAbstractItemView*>(), c.what);
+      QVERIFY2(ours->sizeHint() == qts->sizeHint(), c.what);
+      QVERIFY2(ours->minimumSizeHint() == qts->minimumSizeHint(), c.what);
+      if (c.bigFont) continue;
+      window.setFont(big);
+      QVERIFY2(ours->sizeHint() == qts->sizeHint(), c.what);
+      QVERIFY2(ours->minimumSizeHint() == ours->sizeHint(), c.what);
+    }
   }
 
   // The JACK server stops and comes back: the ports chosen before are open again by their names,

@@ -1,35 +1,13 @@
 #include "platform/memory_lock_put_off_core.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
-#include <fstream>
-#include <string>
+#include "support/locked_memory.h"
 
 namespace {
 
 constexpr size_t kKiB = 1024;
 constexpr size_t kMiB = 1024 * kKiB;
-
-// The process's locked memory, as the kernel counts it.
-size_t LockedBytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmLck:", 0) == 0) return std::stoul(line.substr(6)) * kKiB;
-  return 0;
-}
-
-struct Mapping {
-  explicit Mapping(size_t bytes)
-      : length(bytes), at(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {}
-  ~Mapping() { Unmap(); }
-  void Unmap() {
-    if (at != MAP_FAILED) munmap(at, length);
-    at = MAP_FAILED;
-  }
-  size_t length;
-  void* at;
-};
 
 class MemoryLockPutOff : public testing::Test {
  protected:
@@ -38,8 +16,7 @@ class MemoryLockPutOff : public testing::Test {
     while (memlock::LockNextPutOff()) {
     }
     // More than one piece, and within what the user may lock.
-    Mapping probe(12 * kMiB);
-    if (mlock(probe.at, probe.length) != 0) GTEST_SKIP() << "this user may not lock 12 MiB";
+    if (!MayLock(12 * kMiB)) GTEST_SKIP() << "this user may not lock 12 MiB";
   }
 };
 
