@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
@@ -124,11 +125,53 @@ bool FieldLineEdit::PaintIdle() {
     });
   }
   QPainter p(this);
+  if (PaintShot(p, idle)) return true;
   if (!backdrop_ || !backdrop_->Showing()) style()->drawPrimitive(QStyle::PE_PanelLineEdit, &idle.panel, &p, this);
-  if (!idle.kept) return true;
+  PaintText(p, idle);
+  return true;
+}
+
+void FieldLineEdit::PaintText(QPainter& p, const Idle& idle) const {
+  if (!idle.kept) return;
   p.setClipRect(idle.contents);
   p.setPen(palette().text().color());
   idle.kept->Draw(p, idle.textAt);
+}
+
+// A frameless field's panel covers all of it in one colour, so that how it looks with a text does
+// not depend on what lies behind it: it is drawn once per text into a picture of the window's own
+// pixel format and copied from then on.
+bool FieldLineEdit::PaintShot(QPainter& p, const Idle& idle) {
+  const QBrush& base = idle.panel.palette.brush(QPalette::Base);
+  QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+  if (hasFrame() || base.style() != Qt::SolidPattern || base.color().alpha() != 255 || !DrawsAsFusion(style()) ||
+      !device || device->devType() != QInternal::Image)
+    return false;
+  const QImage::Format format = static_cast<QImage*>(device)->format();
+  const qreal ratio = devicePixelRatioF();
+  const QRect& r = idle.panel.rect;
+  const size_t look = qHashMulti(0, r.width(), r.height(), idle.panel.palette.cacheKey(),
+                                 static_cast<int>(idle.panel.palette.currentColorGroup()), idle.panel.state.toInt(),
+                                 static_cast<int>(alignment()), idle.contents.x(), idle.contents.y(),
+                                 idle.contents.width(), idle.contents.height(), reinterpret_cast<quintptr>(style()),
+                                 static_cast<int>(format), ratio);
+  if (look != shotsLook_ || shots_.size() >= 256) {
+    shots_.clear();
+    shotsLook_ = look;
+  }
+  const quint64 text = idle.kept ? idle.kept->id : 0;
+  auto at = shots_.find(text);
+  if (at == shots_.end()) {
+    QImage shot(r.size() * ratio, format);
+    shot.setDevicePixelRatio(ratio);
+    {
+      QPainter picture(&shot);  // the panel's rect is the field's own, at its origin
+      style()->drawPrimitive(QStyle::PE_PanelLineEdit, &idle.panel, &picture, this);
+      PaintText(picture, idle);
+    }
+    at = shots_.emplace(text, std::move(shot)).first;
+  }
+  p.drawImage(r.topLeft(), at->second);
   return true;
 }
 

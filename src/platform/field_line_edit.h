@@ -1,6 +1,8 @@
 #pragma once
 #include <QLineEdit>
+#include <QImage>
 #include <QStyleOptionFrame>
+#include <unordered_map>
 
 class SteadyBackdrop;
 struct KeptText;
@@ -33,10 +35,14 @@ class FieldLineEdit : public QLineEdit {
   };
   bool IdleLayout(Idle& idle) const;
   bool PaintIdle();
+  bool PaintShot(QPainter& painter, const Idle& idle);
+  void PaintText(QPainter& painter, const Idle& idle) const;
   void PlaceTextAsQt();
   qint64 PanelKey() const;
 
   SteadyBackdrop* backdrop_ = nullptr;
+  std::unordered_map<quint64, QImage> shots_;  // by text, of one look
+  size_t shotsLook_ = 0;
   bool panelOnly_ = false;  // while the backdrop takes the panel
 
   bool idlePainted_ = false;  // since QLineEdit last placed the text

@@ -40,8 +40,10 @@ void Fill(KeptText& k, const QString& text, const QFont& font) {
 
 }  // namespace
 
+// A static text lands a pixel higher than the layout on a painter without any translation (a
+// widget at its window's origin, a picture of its own).
 void KeptText::Draw(QPainter& painter, const QPointF& topLeft) const {
-  if (drawLayout) layout.draw(&painter, topLeft);
+  if (drawLayout || painter.deviceTransform().type() == QTransform::TxNone) layout.draw(&painter, topLeft);
   else painter.drawStaticText(topLeft, glyphs);
 }
 
@@ -53,6 +55,7 @@ const KeptText& Kept(const QString& text, const QFont& font) {
   };
   static std::unordered_map<QString, std::vector<std::unique_ptr<Entry>>> known;
   static int count = 0;
+  static quint64 made = 0;
   auto at = known.find(text);
   if (at != known.end())
     for (const auto& e : at->second)
@@ -64,6 +67,7 @@ const KeptText& Kept(const QString& text, const QFont& font) {
   auto entry = std::make_unique<Entry>();
   entry->font = font;
   Fill(entry->kept, text, font);
+  entry->kept.id = ++made;
   ++count;
   auto& list = known[text];
   list.push_back(std::move(entry));

@@ -19,6 +19,7 @@ struct KeptText {
   int boundsHeight = 0;        // QFontMetrics::boundingRect(text).height()
   bool oneLine = false;        // plain left-to-right text in one line
   bool drawLayout = false;     // the static text would start lower by the font's leading
+  quint64 id = 0;              // never the same for two texts or fonts, even after the kept ones are let go
 
   // Draws the text with its line's top left at `topLeft`, in the painter's pen.
   void Draw(QPainter& painter, const QPointF& topLeft) const;

@@ -16,7 +16,7 @@ namespace {
 // A widget as it shows on a plate of its own, not transparent, so that the text's smoothing and
 // the frames' edges show in the comparison; the plate's colours and font are set apart from the
 // defaults.
-QImage OnPlate(QWidget* widget, bool enabled, int pixels = 13) {
+QImage OnPlate(QWidget* widget, bool enabled, QPoint at = QPoint(5, 5)) {
   QWidget plate;
   plate.setAutoFillBackground(true);
   QPalette colors = plate.palette();
@@ -26,11 +26,11 @@ QImage OnPlate(QWidget* widget, bool enabled, int pixels = 13) {
   colors.setColor(QPalette::Disabled, QPalette::Text, QColor(150, 150, 150));
   plate.setPalette(colors);
   QFont font = plate.font();
-  font.setPixelSize(pixels);
+  font.setPixelSize(13);
   plate.setFont(font);
   plate.resize(widget->width() + 10, widget->height() + 10);
   widget->setParent(&plate);
-  widget->move(5, 5);
+  widget->move(at);
   widget->setEnabled(enabled);
   const QImage image = plate.grab().toImage();
   widget->setParent(nullptr);
@@ -176,7 +176,7 @@ class PlatformControlsTest : public QObject {
 
   // A text field that is not being edited looks as a QLineEdit with the same text does: framed or
   // not, in each alignment, enabled or not, empty, with trailing spaces, and with a text too long
-  // for it (which QLineEdit itself paints).
+  // for it (which QLineEdit itself paints), also when it shows a text again.
   void fieldLineEditLooksAsAQLineEdit() {
     const QString texts[] = {"0", "17", "127", "Encoder 90", "CC # 37 ", "", "a text far too long for the field"};
     const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
@@ -184,18 +184,21 @@ class PlatformControlsTest : public QObject {
     for (const bool frame : {true, false}) {
       for (const Qt::Alignment align : aligns) {
         for (const bool enabled : {true, false}) {
+          FieldLineEdit field;
+          QLineEdit plain;
+          QLineEdit* const edits[2] = {&field, &plain};
+          for (QLineEdit* e : edits) {
+            e->resize(96, 24);
+            e->setFrame(frame);
+            e->setAlignment(align);
+          }
+          // The second time, each text is shown again, at the window's origin.
           for (int round = 0; round < 2; ++round) {
             for (const QString& text : texts) {
               QImage shown[2];
-              FieldLineEdit field;
-              QLineEdit plain;
-              QLineEdit* const edits[2] = {&field, &plain};
               for (int i = 0; i < 2; ++i) {
-                edits[i]->resize(96, 24);
-                edits[i]->setFrame(frame);
-                edits[i]->setAlignment(align);
                 edits[i]->setText(text);
-                shown[i] = OnPlate(edits[i], enabled);
+                shown[i] = OnPlate(edits[i], enabled, round ? QPoint(0, 0) : QPoint(5, 5));
               }
               QVERIFY2(shown[0] == shown[1], qPrintable(QString("\"%1\", frame %2, alignment %3, enabled %4")
                                                             .arg(text).arg(frame).arg(int(align)).arg(enabled)));
@@ -233,7 +236,8 @@ class PlatformControlsTest : public QObject {
     }
   }
 
-  // A list shows its item as a QComboBox does: each item, enabled or not, and after a new palette.
+  // A list shows its item as a QComboBox does: each item, enabled or not, and after a new palette
+  // at its window's origin.
   void comboBoxLooksAsAQComboBox() {
     const QStringList items = {"9 : Note On ", "send 40 +/- <speed>", "+-DEC|", "x", ""};
     TComboBox list;
@@ -249,7 +253,7 @@ class PlatformControlsTest : public QObject {
           QImage shown[2];
           for (int k = 0; k < 2; ++k) {
             lists[k]->setCurrentIndex(i);
-            shown[k] = OnPlate(lists[k], enabled);
+            shown[k] = OnPlate(lists[k], enabled, round ? QPoint(0, 0) : QPoint(5, 5));
           }
           QVERIFY2(shown[0] == shown[1], qPrintable(QString("item %1, enabled %2").arg(i).arg(enabled)));
         }
