@@ -155,7 +155,7 @@ bool FieldLineEdit::PaintShot(QPainter& p, const Idle& idle) {
                                  static_cast<int>(alignment()), idle.contents.x(), idle.contents.y(),
                                  idle.contents.width(), idle.contents.height(), reinterpret_cast<quintptr>(style()),
                                  static_cast<int>(format), ratio);
-  if (look != shotsLook_ || shots_.size() >= 256) {
+  if (look != shotsLook_ || shots_.size() >= 128) {
     shots_.clear();
     shotsLook_ = look;
   }

@@ -41,7 +41,7 @@ class FieldLineEdit : public QLineEdit {
   qint64 PanelKey() const;
 
   SteadyBackdrop* backdrop_ = nullptr;
-  std::unordered_map<quint64, QImage> shots_;  // by text, of one look
+  std::unordered_map<quint64, QImage> shots_;  // by text, of one look; 128 at most (a field of 0..127)
   size_t shotsLook_ = 0;
   bool panelOnly_ = false;  // while the backdrop takes the panel
 
