@@ -155,13 +155,14 @@ bool FieldLineEdit::PaintShot(QPainter& p, const Idle& idle) {
                                  static_cast<int>(alignment()), idle.contents.x(), idle.contents.y(),
                                  idle.contents.width(), idle.contents.height(), reinterpret_cast<quintptr>(style()),
                                  static_cast<int>(format), ratio);
-  if (look != shotsLook_ || shots_.size() >= 128) {
+  if (look != shotsLook_) {
     shots_.clear();
     shotsLook_ = look;
   }
   const quint64 text = idle.kept ? idle.kept->id : 0;
   auto at = shots_.find(text);
   if (at == shots_.end()) {
+    if (shots_.size() >= 128) shots_.clear();
     QImage shot(r.size() * ratio, format);
     shot.setDevicePixelRatio(ratio);
     {
