@@ -69,13 +69,6 @@ void TComboBox::paintEvent(QPaintEvent* event) {
   const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
   const QRect area = field.adjusted(1, 0, -1, 0);
   painter.setClipRect(area);  // the style's clip, and the text's own where it is too long
-  const Qt::Alignment align = QStyle::visualAlignment(option.direction, option.textAlignment);
-  qreal x = area.x();
-  if (align & Qt::AlignHCenter) x += (area.width() - kept.width) / 2;
-  else if (align & Qt::AlignRight) x += area.width() - kept.width;
-  qreal y = area.y();
-  if (align & Qt::AlignVCenter) y += (area.height() - kept.lineHeight) / 2;
-  else if (align & Qt::AlignBottom) y += area.height() - kept.lineHeight;
   painter.setPen(QPen(option.palette.brush(QPalette::ButtonText), painter.pen().widthF()));
-  kept.Draw(painter, QPointF(x, y));
+  kept.Draw(painter, kept.TopLeftIn(area, QStyle::visualAlignment(option.direction, option.textAlignment)));
 }

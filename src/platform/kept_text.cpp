@@ -47,6 +47,16 @@ void KeptText::Draw(QPainter& painter, const QPointF& topLeft) const {
   else painter.drawStaticText(topLeft, glyphs);
 }
 
+QPointF KeptText::TopLeftIn(const QRect& area, Qt::Alignment align) const {
+  qreal x = area.x();
+  if (align & Qt::AlignHCenter) x += (area.width() - width) / 2;
+  else if (align & Qt::AlignRight) x += area.width() - width;
+  qreal y = area.y();
+  if (align & Qt::AlignVCenter) y += (area.height() - lineHeight) / 2;
+  else if (align & Qt::AlignBottom) y += area.height() - lineHeight;
+  return {x, y};
+}
+
 const KeptText& Kept(const QString& text, const QFont& font) {
   // On the window's thread only.
   struct Entry {

@@ -23,6 +23,8 @@ struct KeptText {
 
   // Draws the text with its line's top left at `topLeft`, in the painter's pen.
   void Draw(QPainter& painter, const QPointF& topLeft) const;
+  // Where that top left is for the text aligned in `area` as drawn text is (a visual alignment).
+  QPointF TopLeftIn(const QRect& area, Qt::Alignment align) const;
 };
 
 // Kept until 4096 texts have been laid out; the reference holds until the next call.

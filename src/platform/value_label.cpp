@@ -24,15 +24,8 @@ void ValueLabel::paintEvent(QPaintEvent* event) {
     return;
   }
   const QRect area = contentsRect();
-  const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment());
-  qreal x = area.x();
-  if (align & Qt::AlignHCenter) x += (area.width() - kept.width) / 2;
-  else if (align & Qt::AlignRight) x += area.width() - kept.width;
-  qreal y = area.y();
-  if (align & Qt::AlignVCenter) y += (area.height() - kept.lineHeight) / 2;
-  else if (align & Qt::AlignBottom) y += area.height() - kept.lineHeight;
   QPainter p(this);
   p.setPen(QPen(palette().brush(foregroundRole()), p.pen().widthF()));  // its current group: the state's
   p.setClipRect(area);
-  kept.Draw(p, QPointF(x, y));
+  kept.Draw(p, kept.TopLeftIn(area, QStyle::visualAlignment(Qt::LeftToRight, alignment())));
 }
