@@ -118,7 +118,11 @@ bool FieldLineEdit::PaintIdle() {
           render(&paint, QPoint(), QRegion(), QWidget::RenderFlags());
           panelOnly_ = false;
         },
-        [this] { return PanelKey(); });
+        [this] {
+          QStyleOptionFrame panel;
+          initStyleOption(&panel);
+          return PanelKey(panel);
+        });
     backdrop_->SetWanted([this] {
       Idle now;
       return hasFrame() && IdleLayout(now);
@@ -150,11 +154,9 @@ bool FieldLineEdit::PaintShot(QPainter& p, const Idle& idle) {
   const QImage::Format format = static_cast<QImage*>(device)->format();
   const qreal ratio = devicePixelRatioF();
   const QRect& r = idle.panel.rect;
-  const size_t look = qHashMulti(0, r.width(), r.height(), idle.panel.palette.cacheKey(),
-                                 static_cast<int>(idle.panel.palette.currentColorGroup()), idle.panel.state.toInt(),
+  const size_t look = qHashMulti(0, PanelKey(idle.panel), static_cast<int>(idle.panel.palette.currentColorGroup()),
                                  static_cast<int>(alignment()), idle.contents.x(), idle.contents.y(),
-                                 idle.contents.width(), idle.contents.height(), reinterpret_cast<quintptr>(style()),
-                                 static_cast<int>(format), ratio);
+                                 idle.contents.width(), idle.contents.height(), static_cast<int>(format), ratio);
   if (look != shotsLook_) {
     shots_.clear();
     shotsLook_ = look;
@@ -177,9 +179,7 @@ bool FieldLineEdit::PaintShot(QPainter& p, const Idle& idle) {
 }
 
 // All that the style draws the panel and frame from.
-qint64 FieldLineEdit::PanelKey() const {
-  QStyleOptionFrame o;
-  initStyleOption(&o);
+qint64 FieldLineEdit::PanelKey(const QStyleOptionFrame& o) const {
   const QRect& r = o.rect;
   return static_cast<qint64>(qHashMulti(0, r.x(), r.y(), r.width(), r.height(), o.state.toInt(), o.direction,
                                         o.palette.cacheKey(), o.lineWidth, o.midLineWidth, o.features.toInt(),

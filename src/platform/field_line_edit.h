@@ -38,7 +38,7 @@ class FieldLineEdit : public QLineEdit {
   bool PaintShot(QPainter& painter, const Idle& idle);
   void PaintText(QPainter& painter, const Idle& idle) const;
   void PlaceTextAsQt();
-  qint64 PanelKey() const;
+  qint64 PanelKey(const QStyleOptionFrame& panel) const;
 
   SteadyBackdrop* backdrop_ = nullptr;
   std::unordered_map<quint64, QImage> shots_;  // by text, of one look; 128 at most (a field of 0..127)
