@@ -10,6 +10,8 @@
 TComboBox::TComboBox(QWidget* parent, bool editableText) : QComboBox(parent) {
   setProperty("Tag", 0);
   connect(this, &QComboBox::activated, this, [this] { emit Change(); });
+  // The first of the change signals, ahead of every handler.
+  connect(this, &QComboBox::currentIndexChanged, this, [this] { frame_.Release(this); });
   if (!editableText) return;
   setEditable(true);
   auto* field = new FieldLineEdit(this);
@@ -25,7 +27,13 @@ TComboBox::TComboBox(QWidget* parent, bool editableText) : QComboBox(parent) {
   disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
 }
 
-void TComboBox::SetItemIndex(int index) { setCurrentIndex(index >= 0 && index < count() ? index : -1); }
+// QComboBox repaints the whole list on a new selection; an editable one's frame and arrow stay as
+// they are, and its text field repaints itself.
+void TComboBox::SetItemIndex(int index) {
+  if (isEditable()) frame_.Hold(this);
+  setCurrentIndex(index >= 0 && index < count() ? index : -1);
+  frame_.Release(this);
+}
 
 void TComboBox::PickNamedItemOnEnter() {
   if (!isEditable()) return;

@@ -1,6 +1,8 @@
 #pragma once
 #include <QComboBox>
 
+#include "held_repaints.h"
+
 // Drop-down list with the editor's event model: Change runs only on a user action (a pick from the
 // list, or text typed into an editable one, which then leaves no item selected); a selection set by
 // the program runs nothing, and an index beyond the items shows no selection. The shown item's text
@@ -12,7 +14,7 @@ class TComboBox : public QComboBox {
   explicit TComboBox(QWidget* parent = nullptr, bool editableText = false);
 
   int ItemIndex() const { return currentIndex(); }
-  void SetItemIndex(int index);  // runs no handler
+  void SetItemIndex(int index);  // runs no handler; in an editable list only its text repaints
   // Enter on typed text that names an item exactly picks that item, as a pick from the list would
   // (for lists of names, such as presets, where typing the name is the quick way to choose).
   void PickNamedItemOnEnter();
@@ -25,4 +27,6 @@ class TComboBox : public QComboBox {
 
  private:
   void TextTyped(const QString& text);
+
+  HeldRepaints frame_;  // an editable list's, from a new selection until its handlers run
 };

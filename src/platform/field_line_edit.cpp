@@ -20,7 +20,42 @@ constexpr int kHorizontalMargin = 2;
 
 FieldLineEdit::FieldLineEdit(QWidget* parent) : QLineEdit(parent) {}
 
+// Fusion fills a frameless field's whole rect with the base brush, whatever else it shows (a caret,
+// a selection, a placeholder).
+bool FieldLineEdit::FillsItself() const {
+  if (hasFrame() || !DrawsAsFusion(style()) || !styleSheet().isEmpty() || !qApp->styleSheet().isEmpty()) return false;
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const QBrush& base = palette().brush(group, QPalette::Base);
+    if (base.style() != Qt::SolidPattern || base.color().alpha() != 255) return false;
+  }
+  return true;
+}
+
+// Decided before the window paints wherever an event tells of a change; a frame turned on (which
+// sends none) is found at the next paint, and the parent paints behind the field again. Once a
+// framed field has its panel in a backdrop picture, the backdrop says whether it is opaque.
+void FieldLineEdit::MarkOpaque() {
+  if (backdrop_) return;
+  const bool opaque = FillsItself();
+  if (opaque == testAttribute(Qt::WA_OpaquePaintEvent)) return;
+  setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  if (!opaque && parentWidget()) parentWidget()->update(geometry());
+}
+
+void FieldLineEdit::changeEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+      MarkOpaque();
+      break;
+    default:
+      break;
+  }
+  QLineEdit::changeEvent(event);
+}
+
 void FieldLineEdit::paintEvent(QPaintEvent* event) {
+  MarkOpaque();
   if (panelOnly_) {
     QPainter p(this);
     QStyleOptionFrame panel;

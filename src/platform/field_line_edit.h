@@ -12,13 +12,16 @@ struct KeptText;
 // every paint; it looks as a QLineEdit does. Being edited, it is a QLineEdit in every way: before
 // it takes the focus, a click or a drop, QLineEdit's own paint runs once off the screen, since it
 // keeps where the text stands, which clicks are mapped by. A framed field's panel goes into a
-// picture of what lies behind it (SteadyBackdrop) while the field is idle.
+// picture of what lies behind it (SteadyBackdrop) while the field is idle. A frameless field, which
+// the style fills whole in one colour, is marked opaque: its parent (a spin field's frame, a list's)
+// need not paint behind it when only its text changes.
 class FieldLineEdit : public QLineEdit {
   Q_OBJECT
  public:
   explicit FieldLineEdit(QWidget* parent = nullptr);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -39,6 +42,8 @@ class FieldLineEdit : public QLineEdit {
   void PaintText(QPainter& painter, const Idle& idle) const;
   void PlaceTextAsQt();
   qint64 PanelKey(const QStyleOptionFrame& panel) const;
+  bool FillsItself() const;
+  void MarkOpaque();
 
   SteadyBackdrop* backdrop_ = nullptr;
   std::unordered_map<quint64, QImage> shots_;  // by text, of one look; 128 at most (a field of 0..127)

@@ -9,6 +9,8 @@ TCSpinEdit::TCSpinEdit(QWidget* parent) : QSpinBox(parent) {
   setLineEdit(new FieldLineEdit(this));
   setKeyboardTracking(false);
   setProperty("Tag", 0);
+  // The first of the change signals, ahead of every handler.
+  connect(this, &QSpinBox::textChanged, this, [this] { frame_.Release(this); });
 }
 
 TCSpinEdit::TCSpinEdit(int minValue, int maxValue, int value, QWidget* parent) : TCSpinEdit(parent) {
@@ -24,7 +26,11 @@ void TCSpinEdit::setValue(int value) {
     // Typed text that is not committed yet is replaced, as QSpinBox does.
     if (lineEdit()->displayText() == shown) return;
   }
+  const StepEnabled arrows = stepEnabled();
+  frame_.Hold(this);
   QSpinBox::setValue(value);
+  frame_.Release(this);
+  if (stepEnabled() != arrows) update();
 }
 
 QValidator::State TCSpinEdit::validate(QString& input, int& pos) const {

@@ -1,7 +1,6 @@
 // The "Encoders" page on the real main window.
 #include <QCheckBox>
 #include <QLabel>
-#include <QBackingStore>
 #include <QLineEdit>
 #include <QPalette>
 #include <QtTest>
@@ -12,29 +11,10 @@
 #include "platform/spin_edit.h"
 #include "support/editor_driver.h"
 #include "support/test_windows.h"
+#include "support/window_pictures.h"
 
 namespace {
 int Enc(int n, bank::EncoderField field) { return BankImage.encoder(n, field); }
-
-// What the window's backing store holds, as the screen shows it.
-QImage OnScreen(QWidget& window) {
-  const QPaintDevice* device = window.backingStore()->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return {};
-  const auto& stored = *static_cast<const QImage*>(device);
-  return stored.copy(window.rect()).convertToFormat(QImage::Format_RGB32);
-}
-
-// The window painted afresh, with every ancestor behind every widget that paints from a picture of
-// what lies behind it (the encoder page, its group box, framed text fields, ...).
-QImage Rendered(TForm1& f) {
-  QList<QWidget*> steady;
-  for (QWidget* w : f.findChildren<QWidget*>())
-    if (w->testAttribute(Qt::WA_OpaquePaintEvent)) steady << w;
-  for (QWidget* w : steady) w->setAttribute(Qt::WA_OpaquePaintEvent, false);
-  const QImage image = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  for (QWidget* w : steady) w->setAttribute(Qt::WA_OpaquePaintEvent, true);
-  return image;
-}
 }  // namespace
 
 class EncoderPageTest : public QObject {

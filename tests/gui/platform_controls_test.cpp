@@ -10,7 +10,9 @@
 #include "platform/knob.h"
 #include "platform/lcd_label.h"
 #include "platform/pad_button.h"
+#include "platform/spin_edit.h"
 #include "platform/value_label.h"
+#include "support/window_pictures.h"
 
 namespace {
 // A widget as it shows on a plate of its own, not transparent, so that the text's smoothing and
@@ -37,6 +39,22 @@ QImage OnPlate(QWidget* widget, bool enabled, QPoint at = QPoint(5, 5)) {
   return image;
 }
 }  // namespace
+
+// Counts the paints a widget receives itself (its children's are not counted).
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget_ && event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+};
 
 class PlatformControlsTest : public QObject {
   Q_OBJECT
@@ -262,6 +280,47 @@ class PlatformControlsTest : public QObject {
       dark.setColor(QPalette::Button, QColor(60, 60, 70));
       dark.setColor(QPalette::ButtonText, QColor(230, 220, 200));
       for (QComboBox* c : lists) c->setPalette(dark);
+    }
+  }
+
+  // A spin field's new value repaints its text alone; its frame repaints when an arrow turns on or
+  // off at an end of the range, and when a handler of the value changes it. An editable list's new
+  // selection repaints its text field alone. The screen always shows what a fresh rendering shows.
+  void fieldsRepaintTheirFramesOnlyWhenTheyChange() {
+    QWidget window;
+    auto* typing = new QLineEdit(&window);  // the focus is elsewhere, as when another field is typed into
+    auto* spin = new TCSpinEdit(0, 10, 3, &window);
+    auto* list = new TComboBox(&window, true);
+    list->addItems({"slow", "normal", "fast"});
+    spin->setGeometry(10, 10, 64, 26);
+    list->setGeometry(10, 50, 120, 26);
+    typing->setGeometry(10, 90, 120, 26);
+    window.resize(140, 130);
+    typing->setFocus();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (OnScreen(window).isNull()) QSKIP("the platform keeps no readable picture of the window");
+    connect(spin, &QSpinBox::valueChanged, spin, [spin](int v) { spin->setEnabled(v != 7); });
+    connect(list, &QComboBox::currentIndexChanged, list, [list](int i) { list->setEnabled(i != 2); });
+    PaintCount framePaints(spin), listPaints(list);
+    QApplication::processEvents();
+    QCOMPARE(OnScreen(window), Rendered(window));
+
+    // 0 and 10 turn an arrow off, 7 and item 2 turn a field off.
+    const struct {
+      int value, item;
+      bool spinFrame, listFrame;
+    } steps[] = {{5, 1, false, false}, {0, 0, true, false}, {4, 1, true, false}, {10, 0, true, false},
+                 {7, 2, true, true},   {8, 1, true, true},   {9, 0, false, false}};
+    for (const auto& step : steps) {
+      framePaints.paints = listPaints.paints = 0;
+      spin->setValue(step.value);
+      list->SetItemIndex(step.item);
+      QApplication::processEvents();
+      const QString at = QString("value %1, item %2").arg(step.value).arg(step.item);
+      QVERIFY2((framePaints.paints > 0) == step.spinFrame, qPrintable(at));
+      QVERIFY2((listPaints.paints > 0) == step.listFrame, qPrintable(at));
+      QVERIFY2(OnScreen(window) == Rendered(window), qPrintable(at));
     }
   }
 
