@@ -1,5 +1,6 @@
 #include "combo_box.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -71,12 +72,26 @@ void TComboBox::paintEvent(QPaintEvent* event) {
     return;
   }
   QStylePainter painter(this);
-  painter.setPen(palette().color(QPalette::Text));
+  const QPen framePen(palette().color(QPalette::Text));
+  painter.setPen(framePen);
   painter.drawComplexControl(QStyle::CC_ComboBox, option);
   if (option.currentText.isEmpty()) return;
   const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
   const QRect area = field.adjusted(1, 0, -1, 0);
-  painter.setClipRect(area);  // the style's clip, and the text's own where it is too long
-  painter.setPen(QPen(option.palette.brush(QPalette::ButtonText), painter.pen().widthF()));
-  kept.Draw(painter, kept.TopLeftIn(area, QStyle::visualAlignment(option.direction, option.textAlignment)));
+  auto text = [&](QPainter& p) {
+    p.setClipRect(area);  // the style's clip, and the text's own where it is too long
+    p.setPen(QPen(option.palette.brush(QPalette::ButtonText), framePen.widthF()));
+    kept.Draw(p, kept.TopLeftIn(area, QStyle::visualAlignment(option.direction, option.textAlignment)));
+  };
+  // The text over the list's face, from a picture per item while the face looks the same.
+  const size_t look = qHashMulti(0, option.rect.x(), option.rect.y(), option.rect.width(), option.rect.height(),
+                                 option.state.toInt(), option.subControls.toInt(), option.activeSubControls.toInt(),
+                                 option.palette.cacheKey(), option.frame, option.textAlignment.toInt(),
+                                 reinterpret_cast<quintptr>(style()));
+  const bool shown = shots_.Draw(painter, area, look, kept.id, devicePixelRatioF(), [&](QPainter& p) {
+    p.setPen(framePen);
+    style()->drawComplexControl(QStyle::CC_ComboBox, &option, &p, this);
+    text(p);
+  });
+  if (!shown) text(painter);
 }

@@ -2,6 +2,7 @@
 #include <QComboBox>
 
 #include "held_repaints.h"
+#include "text_shots.h"
 
 // Drop-down list with the editor's event model: Change runs only on a user action (a pick from the
 // list, or text typed into an editable one, which then leaves no item selected); a selection set by
@@ -29,4 +30,5 @@ class TComboBox : public QComboBox {
   void TextTyped(const QString& text);
 
   HeldRepaints frame_;  // an editable list's, from a new selection until its handlers run
+  TextShots shots_;     // a list's shown item
 };

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QHash>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
@@ -164,8 +163,11 @@ bool FieldLineEdit::PaintIdle() {
     });
   }
   QPainter p(this);
+  const bool panelInPlace = !backdrop_ || !backdrop_->Showing();
+  // A framed field's picture holds its inside only.
+  if (hasFrame() && panelInPlace) style()->drawPrimitive(QStyle::PE_PanelLineEdit, &idle.panel, &p, this);
   if (PaintShot(p, idle)) return true;
-  if (!backdrop_ || !backdrop_->Showing()) style()->drawPrimitive(QStyle::PE_PanelLineEdit, &idle.panel, &p, this);
+  if (!hasFrame() && panelInPlace) style()->drawPrimitive(QStyle::PE_PanelLineEdit, &idle.panel, &p, this);
   PaintText(p, idle);
   return true;
 }
@@ -177,40 +179,18 @@ void FieldLineEdit::PaintText(QPainter& p, const Idle& idle) const {
   idle.kept->Draw(p, idle.textAt);
 }
 
-// A frameless field's panel covers all of it in one colour, so that how it looks with a text does
-// not depend on what lies behind it: it is drawn once per text into a picture of the window's own
-// pixel format and copied from then on.
+// The text with what lies under it is drawn once per text into a picture and copied from then on:
+// a frameless field's whole rect, or a framed one's inside (its frame is in the backdrop).
 bool FieldLineEdit::PaintShot(QPainter& p, const Idle& idle) {
-  const QBrush& base = idle.panel.palette.brush(QPalette::Base);
-  QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
-  if (hasFrame() || base.style() != Qt::SolidPattern || base.color().alpha() != 255 || !DrawsAsFusion(style()) ||
-      !device || device->devType() != QInternal::Image)
-    return false;
-  const QImage::Format format = static_cast<QImage*>(device)->format();
-  const qreal ratio = devicePixelRatioF();
-  const QRect& r = idle.panel.rect;
+  if (!DrawsAsFusion(style())) return false;
+  const QRect area = hasFrame() ? idle.contents : idle.panel.rect;
   const size_t look = qHashMulti(0, PanelKey(idle.panel), static_cast<int>(idle.panel.palette.currentColorGroup()),
                                  static_cast<int>(alignment()), idle.contents.x(), idle.contents.y(),
-                                 idle.contents.width(), idle.contents.height(), static_cast<int>(format), ratio);
-  if (look != shotsLook_) {
-    shots_.clear();
-    shotsLook_ = look;
-  }
-  const quint64 text = idle.kept ? idle.kept->id : 0;
-  auto at = shots_.find(text);
-  if (at == shots_.end()) {
-    if (shots_.size() >= 128) shots_.clear();
-    QImage shot(r.size() * ratio, format);
-    shot.setDevicePixelRatio(ratio);
-    {
-      QPainter picture(&shot);  // the panel's rect is the field's own, at its origin
-      style()->drawPrimitive(QStyle::PE_PanelLineEdit, &idle.panel, &picture, this);
-      PaintText(picture, idle);
-    }
-    at = shots_.emplace(text, std::move(shot)).first;
-  }
-  p.drawImage(r.topLeft(), at->second);
-  return true;
+                                 idle.contents.width(), idle.contents.height());
+  return shots_.Draw(p, area, look, idle.kept ? idle.kept->id : 0, devicePixelRatioF(), [this, &idle](QPainter& picture) {
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &idle.panel, &picture, this);
+    PaintText(picture, idle);
+  });
 }
 
 // All that the style draws the panel and frame from.

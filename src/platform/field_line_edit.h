@@ -1,8 +1,8 @@
 #pragma once
 #include <QLineEdit>
-#include <QImage>
 #include <QStyleOptionFrame>
-#include <unordered_map>
+
+#include "text_shots.h"
 
 class SteadyBackdrop;
 struct KeptText;
@@ -46,8 +46,7 @@ class FieldLineEdit : public QLineEdit {
   void MarkOpaque();
 
   SteadyBackdrop* backdrop_ = nullptr;
-  std::unordered_map<quint64, QImage> shots_;  // by text, of one look; 128 at most (a field of 0..127)
-  size_t shotsLook_ = 0;
+  TextShots shots_;
   bool panelOnly_ = false;  // while the backdrop takes the panel
 
   bool idlePainted_ = false;  // since QLineEdit last placed the text
