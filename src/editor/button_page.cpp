@@ -6,6 +6,7 @@
 #include "platform/combo_box.h"
 #include "platform/spin_edit.h"
 #include "platform/tag.h"
+#include "platform/value_label.h"
 #include "status_fields.h"
 
 namespace {
@@ -58,9 +59,9 @@ void TForm1::ButtByte0Change() {
   const int status = ButtByte0->value();
   editor::ShowStatus(status, ButtByte0HEX, ButtByte0A, ButtByte0B);
   const ButtonCaptions c = CaptionsFor(status);
-  ButtByte0BLabel->setText(c.channel);
-  ButtByte1Label->setText(editor::Byte1Caption(status));
-  ButtByte2Label->setText(c.byte2);
+  ShowLabelText(ButtByte0BLabel, c.channel);
+  ShowLabelText(ButtByte1Label, editor::Byte1Caption(status));
+  ShowLabelText(ButtByte2Label, c.byte2);
   if (!ButtPresetApplying) ShowButtPresetName();
   if (!ButtRefreshing) BankImage.button(ButtNumber->value(), bank::kButtByte0) = static_cast<uint8_t>(status & 0x7F);
 }

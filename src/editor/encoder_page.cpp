@@ -11,6 +11,7 @@
 #include "platform/combo_box.h"
 #include "platform/spin_edit.h"
 #include "platform/tag.h"
+#include "platform/value_label.h"
 #include "status_fields.h"
 
 namespace {
@@ -66,8 +67,8 @@ void TForm1::UpdatePotPropsExecute() {
 void TForm1::PotByte0Change() {
   const int status = PotByte0->value();
   editor::ShowStatus(status, PotByte0HEX, PotByte0A, PotByte0B);
-  PotByte1Label->setText(editor::Byte1Caption(status));
-  PotByte0BLabel->setText(ChannelCaption(status));
+  ShowLabelText(PotByte1Label, editor::Byte1Caption(status));
+  ShowLabelText(PotByte0BLabel, ChannelCaption(status));
   if (!PotPresetApplying && !PotRefreshing) ShowPotPresetName();
   if (!PotRefreshing) BankImage.encoder(PotNumber->value(), bank::kEncByte0) = static_cast<uint8_t>(status & 0x7F);
 }

@@ -11,6 +11,7 @@
 #include "platform/combo_box.h"
 #include "platform/group_box.h"
 #include "platform/spin_edit.h"
+#include "platform/value_label.h"
 
 namespace editor {
 
@@ -33,7 +34,7 @@ QGroupBox* NewGroup(QWidget* page, const char* title) {
 }
 
 QGridLayout* NewGroupGrid(QGroupBox* group) {
-  auto* grid = new QGridLayout(group);
+  auto* grid = new ValueLabelGrid(group);
   grid->setContentsMargins(10, 8, 10, 10);
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(7);

@@ -40,6 +40,7 @@ class HexLabel : public ValueLabel {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint_ = QSize();
     ValueLabel::changeEvent(event);
   }
+  bool SameHintsWith(const QString&) const override { return hint_.isValid(); }
 
  private:
   QSize Hint() const {
@@ -67,6 +68,11 @@ class CaptionLabel : public ValueLabel {
   void changeEvent(QEvent* event) override {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hints_.clear();
     ValueLabel::changeEvent(event);
+  }
+  bool SameHintsWith(const QString& text) const override {
+    const auto now = hints_.find(this->text());
+    const auto then = hints_.find(text);
+    return now != hints_.end() && then != hints_.end() && now->second == then->second;
   }
 
  private:

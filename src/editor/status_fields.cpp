@@ -8,6 +8,7 @@
 #include "platform/spin_edit.h"
 #include "page_widgets.h"
 #include "platform/tag.h"
+#include "platform/value_label.h"
 
 namespace editor {
 
@@ -33,6 +34,6 @@ void ShowStatus(int status, QLabel* hex, TComboBox* type, TCSpinEdit* channel) {
   channel->setValue((status & 0x0F) + 1);
 }
 
-void ShowHex(QLabel* hex, int value) { hex->setText(QString::fromStdString(bank::Hex2(value))); }
+void ShowHex(QLabel* hex, int value) { ShowLabelText(hex, QString::fromStdString(bank::Hex2(value))); }
 
 }  // namespace editor

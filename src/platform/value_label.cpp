@@ -5,8 +5,33 @@
 
 #include "kept_text.h"
 
+const ValueLabel* ValueLabel::inPlace_ = nullptr;
+
 ValueLabel::ValueLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
   setTextFormat(Qt::PlainText);
+}
+
+bool ValueLabel::SameHintsWith(const QString&) const { return false; }
+
+void ValueLabel::SetShownText(const QString& text) {
+  if (text == this->text()) return;
+  const ValueLabel* outer = inPlace_;
+  inPlace_ = SameHintsWith(text) ? this : nullptr;
+  setText(text);
+  inPlace_ = outer;
+}
+
+void ShowLabelText(QLabel* label, const QString& text) {
+  if (auto* value = qobject_cast<ValueLabel*>(label)) value->SetShownText(text);
+  else label->setText(text);
+}
+
+// QLabel asks its parent's layout to lay out again whenever its text changes; the label's place
+// and size stay as they are when its hints do.
+void ValueLabelGrid::invalidate() {
+  const ValueLabel* changing = ValueLabel::ChangingInPlace();
+  if (changing && changing->parentWidget() == parentWidget()) return;
+  QGridLayout::invalidate();
 }
 
 // What QLabel draws for plain text in one line, without a frame, margin or indent (its style's

@@ -1,4 +1,5 @@
 #pragma once
+#include <QGridLayout>
 #include <QLabel>
 
 // A label for a short text that changes often, such as a knob's position or a field's HEX value:
@@ -11,6 +12,28 @@ class ValueLabel : public QLabel {
  public:
   explicit ValueLabel(const QString& text, QWidget* parent = nullptr);
 
+  // As setText; a grid of value labels (ValueLabelGrid) is not laid out again when the label's
+  // size hints stay as they were, which a layout would find only after laying out all of it.
+  void SetShownText(const QString& text);
+  // The label whose text is being set with its hints unchanged, if any (on the window's thread).
+  static const ValueLabel* ChangingInPlace() { return inPlace_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Whether the label's size hints with `text` are known to be those it has now.
+  virtual bool SameHintsWith(const QString& text) const;
+
+ private:
+  static const ValueLabel* inPlace_;
+};
+
+// Shows a text on a label: as ValueLabel::SetShownText on a value label, else as setText.
+void ShowLabelText(QLabel* label, const QString& text);
+
+// A grid that a value label inside does not lay out again when only its text changes (see
+// ValueLabel::SetShownText); every other change lays it out as usual.
+class ValueLabelGrid : public QGridLayout {
+ public:
+  using QGridLayout::QGridLayout;
+  void invalidate() override;
 };

@@ -324,6 +324,57 @@ class PlatformControlsTest : public QObject {
     }
   }
 
+  // A value label whose size hints stay as they are shows its new text without its grid being laid
+  // out again; one whose hints change is laid out again and takes its new size, and so is the grid
+  // on any other change.
+  void valueLabelGridLaysOutOnlyWhenHintsChange() {
+    class SteadyHints : public ValueLabel {
+     public:
+      using ValueLabel::ValueLabel;
+      QSize sizeHint() const override { return {40, 20}; }
+      QSize minimumSizeHint() const override { return {40, 20}; }
+
+     protected:
+      bool SameHintsWith(const QString&) const override { return true; }
+    };
+    class LayoutRequests : public QObject {
+     public:
+      int count = 0;
+
+     protected:
+      bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+      }
+    } requests;
+    QWidget box;
+    auto* grid = new ValueLabelGrid(&box);
+    auto* steady = new SteadyHints("00", &box);
+    auto* growing = new ValueLabel("a", &box);
+    grid->addWidget(steady, 0, 0);
+    grid->addWidget(growing, 0, 1);
+    grid->setColumnStretch(2, 1);
+    box.resize(400, 60);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.installEventFilter(&requests);
+
+    steady->SetShownText("7F");
+    QApplication::processEvents();
+    QCOMPARE(requests.count, 0);
+    QCOMPARE(steady->text(), QString("7F"));
+
+    growing->SetShownText("a much longer text");
+    QApplication::processEvents();
+    QVERIFY(requests.count > 0);
+    QCOMPARE(growing->width(), growing->sizeHint().width());
+
+    const int before = growing->x();
+    grid->setHorizontalSpacing(grid->horizontalSpacing() + 20);
+    QApplication::processEvents();
+    QCOMPARE(growing->x(), before + 20);
+  }
+
   void knobKeepsPositionInRangeAndReportsEverySet() {
     TKnob k;
     QCOMPARE(k.Min(), 0);
