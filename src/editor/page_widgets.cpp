@@ -69,10 +69,18 @@ class CaptionLabel : public ValueLabel {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hints_.clear();
     ValueLabel::changeEvent(event);
   }
+  // The same hints, or the same heights in a grid column whose width the caption sets neither with
+  // its text nor with the new one.
   bool SameHintsWith(const QString& text) const override {
     const auto now = hints_.find(this->text());
     const auto then = hints_.find(text);
-    return now != hints_.end() && then != hints_.end() && now->second == then->second;
+    if (now == hints_.end() || then == hints_.end()) return false;
+    const auto& [hint, least] = now->second;
+    const auto& [newHint, newLeast] = then->second;
+    if (now->second == then->second) return true;
+    const auto* grid = dynamic_cast<const ValueLabelGrid*>(parentWidget() ? parentWidget()->layout() : nullptr);
+    return grid && !wordWrap() && hint.height() == newHint.height() && least.height() == newLeast.height() &&
+           grid->OthersSetColumnWidth(this, hint.expandedTo(newHint), least.expandedTo(newLeast));
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "value_label.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QStyle>
 
 #include "kept_text.h"
@@ -53,4 +54,22 @@ void ValueLabel::paintEvent(QPaintEvent* event) {
   p.setPen(QPen(palette().brush(foregroundRole()), p.pen().widthF()));  // its current group: the state's
   p.setClipRect(area);
   kept.Draw(p, kept.TopLeftIn(area, QStyle::visualAlignment(Qt::LeftToRight, alignment())));
+}
+
+bool ValueLabelGrid::OthersSetColumnWidth(const QWidget* widget, QSize hint, QSize least) const {
+  const int index = indexOf(widget);
+  if (index < 0) return false;
+  int row = 0, column = 0, rows = 0, columns = 0;
+  getItemPosition(index, &row, &column, &rows, &columns);
+  if (columns != 1) return false;
+  int widest = 0, widestLeast = 0;
+  for (int i = 0; i < count(); ++i) {
+    int r = 0, c = 0, rs = 0, cs = 0;
+    getItemPosition(i, &r, &c, &rs, &cs);
+    QLayoutItem* item = itemAt(i);
+    if (i == index || c != column || cs != 1 || item->isEmpty()) continue;
+    widest = std::max(widest, item->sizeHint().width());
+    widestLeast = std::max(widestLeast, item->minimumSize().width());
+  }
+  return hint.width() <= widest && least.width() <= widestLeast;
 }

@@ -36,4 +36,7 @@ class ValueLabelGrid : public QGridLayout {
  public:
   using QGridLayout::QGridLayout;
   void invalidate() override;
+  // Whether `widget`, in a column of its own cell, with hints no wider than `hint` and `least`,
+  // leaves its column's width to the column's other items: they are at least as wide.
+  bool OthersSetColumnWidth(const QWidget* widget, QSize hint, QSize least) const;
 };

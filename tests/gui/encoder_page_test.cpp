@@ -1,6 +1,7 @@
 // The "Encoders" page on the real main window.
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
 #include <QtTest>
@@ -122,6 +123,31 @@ class EncoderPageTest : public QObject {
     QCOMPARE(f.PotByte0B->value(), channelValue);
     QCOMPARE(f.PotByte0A->ItemIndex(), (status >> 4) - 9);
     QCOMPARE(Enc(0, bank::kEncByte0), status & 0x7F);
+  }
+
+  // Captions and HEX values that keep the room they take are not laid out again: through every
+  // event type, back and forth, the group's fields stand where a fresh layout puts them.
+  void fieldsStandWhereAFreshLayoutPutsThem() {
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.show();
+    f.PageControl1->setCurrentWidget(f.PotSettings);
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QWidget* group = f.PotByte0->parentWidget();
+    auto places = [group] {
+      QList<QRect> rects;
+      for (const QWidget* child : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) rects << child->geometry();
+      return rects;
+    };
+    for (int status : {0x90, 0xD4, 0xB2, 0xF3, 0xEF, 0xA1, 0xD4, 0xC3, 0xF0, 0x9F}) {
+      f.PotByte0->setValue(status);
+      f.PotByte1->setValue(status & 0x7F);
+      for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();  // the window may grow, then lay out again
+      const QList<QRect> shown = places();
+      group->layout()->invalidate();
+      QApplication::processEvents();
+      QVERIFY2(places() == shown, qPrintable(QString::number(status, 16)));
+    }
   }
 
   void dataBytesShowHexAndStore() {
