@@ -34,12 +34,15 @@ bool TextShots::Draw(QPainter& painter, const QRect& area, size_t look, quint64 
   const size_t now = qHashMulti(look, area.x(), area.y(), area.width(), area.height(), static_cast<int>(format), ratio);
   if (now != look_) {
     shots_.clear();
+    seen_.clear();
     look_ = now;
     checked_ = false;
   }
   if (checked_ && !covered_) return false;
   auto at = shots_.find(text);
   if (at == shots_.end()) {
+    if (seen_.size() >= kMost) seen_.clear();
+    if (seen_.insert(text).second) return false;
     if (shots_.size() >= kMost) shots_.clear();
     QImage shot = Picture(area, ratio, format, Qt::black, paint);
     if (!checked_) {

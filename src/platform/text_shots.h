@@ -3,13 +3,15 @@
 #include <QRect>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 class QPainter;
 
 // Pictures of one area of a widget with a text in it, one per text, for as long as everything else
-// the area shows stays the same (its look): drawn once, copied from then on, since drawing a text
-// costs several times as much as copying its picture. Only for an area that the widget's own
-// drawing covers whole, which is checked once per look: a picture never shows what lay behind.
+// the area shows stays the same (its look): drawn the second time a text is shown, copied from then
+// on, since drawing a text costs several times as much as copying its picture (a text shown once,
+// as at the start, costs no picture). Only for an area that the widget's own drawing covers whole,
+// which is checked once per look: a picture never shows what lay behind.
 class TextShots {
  public:
   // `paint` draws the area's contents in the widget's coordinates. Draws the picture of `text` at
@@ -23,6 +25,7 @@ class TextShots {
   static constexpr size_t kMost = 128;  // texts per look (a field of 0..127)
 
   std::unordered_map<quint64, QImage> shots_;
+  std::unordered_set<quint64> seen_;  // shown once, in place
   size_t look_ = 0;
   bool checked_ = false;
   bool covered_ = false;

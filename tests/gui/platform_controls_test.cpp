@@ -15,9 +15,9 @@
 #include "support/window_pictures.h"
 
 namespace {
-// A widget as it shows on a plate of its own, not transparent, so that the text's smoothing and
-// the frames' edges show in the comparison; the plate's colours and font are set apart from the
-// defaults.
+// A widget as it shows the second time on a plate of its own, not transparent, so that the text's
+// smoothing and the frames' edges show in the comparison; the plate's colours and font are set
+// apart from the defaults.
 QImage OnPlate(QWidget* widget, bool enabled, QPoint at = QPoint(5, 5)) {
   QWidget plate;
   plate.setAutoFillBackground(true);
@@ -34,6 +34,7 @@ QImage OnPlate(QWidget* widget, bool enabled, QPoint at = QPoint(5, 5)) {
   widget->setParent(&plate);
   widget->move(at);
   widget->setEnabled(enabled);
+  plate.grab();  // a widget that keeps pictures of its texts makes them the second time
   const QImage image = plate.grab().toImage();
   widget->setParent(nullptr);
   return image;
@@ -224,6 +225,28 @@ class PlatformControlsTest : public QObject {
           }
         }
       }
+    }
+  }
+
+  // A field with a see-through base shows what lies behind it, as a QLineEdit does: no picture of
+  // its text stands in, framed or not.
+  void seeThroughFieldShowsWhatLiesBehind() {
+    for (const bool frame : {true, false}) {
+      FieldLineEdit field;
+      QLineEdit plain;
+      QLineEdit* const edits[2] = {&field, &plain};
+      QImage shown[2];
+      for (int i = 0; i < 2; ++i) {
+        QPalette colors = edits[i]->palette();
+        colors.setColor(QPalette::Base, QColor(250, 248, 240, 100));
+        edits[i]->setPalette(colors);
+        edits[i]->resize(96, 24);
+        edits[i]->setFrame(frame);
+        edits[i]->setText("17");
+        shown[i] = OnPlate(edits[i], true);
+      }
+      QVERIFY2(shown[0] == shown[1], frame ? "framed" : "frameless");
+      QVERIFY(!field.testAttribute(Qt::WA_OpaquePaintEvent));
     }
   }
 
