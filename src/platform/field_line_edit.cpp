@@ -30,10 +30,11 @@ bool FieldLineEdit::FillsItself() const {
   return true;
 }
 
-// Decided before the window paints wherever an event tells of a change; a frame turned on (which
-// sends none) is found at the next paint, and the parent paints behind the field again. Once a
-// framed field has its panel in a backdrop picture, the backdrop says whether it is opaque.
+// Decided before the window paints wherever an event tells of a change; a frame turned on or off
+// (which sends none) is found at the next paint, and the parent paints behind the field again. Once
+// a framed field has its panel in a backdrop picture, the backdrop says whether it is opaque.
 void FieldLineEdit::MarkOpaque() {
+  markedFrame_ = hasFrame();
   if (backdrop_) return;
   const bool opaque = FillsItself();
   if (opaque == testAttribute(Qt::WA_OpaquePaintEvent)) return;
@@ -54,7 +55,7 @@ void FieldLineEdit::changeEvent(QEvent* event) {
 }
 
 void FieldLineEdit::paintEvent(QPaintEvent* event) {
-  MarkOpaque();
+  if (markedFrame_ != hasFrame()) MarkOpaque();
   if (panelOnly_) {
     QPainter p(this);
     QStyleOptionFrame panel;

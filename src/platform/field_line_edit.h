@@ -1,6 +1,7 @@
 #pragma once
 #include <QLineEdit>
 #include <QStyleOptionFrame>
+#include <optional>
 
 #include "text_shots.h"
 
@@ -48,6 +49,7 @@ class FieldLineEdit : public QLineEdit {
   SteadyBackdrop* backdrop_ = nullptr;
   TextShots shots_;
   bool panelOnly_ = false;  // while the backdrop takes the panel
+  std::optional<bool> markedFrame_;  // whether the field had a frame when its opaque mark was set
 
   bool idlePainted_ = false;  // since QLineEdit last placed the text
   bool asQt_ = false;

@@ -34,23 +34,25 @@ bool TextShots::Draw(QPainter& painter, const QRect& area, size_t look, quint64 
   const size_t now = qHashMulti(look, area.x(), area.y(), area.width(), area.height(), static_cast<int>(format), ratio);
   if (now != look_) {
     shots_.clear();
-    seen_.clear();
     look_ = now;
     checked_ = false;
   }
   if (checked_ && !covered_) return false;
+  // A text shown once has an empty picture: it is drawn in place.
   auto at = shots_.find(text);
   if (at == shots_.end()) {
-    if (seen_.size() >= kMost) seen_.clear();
-    if (seen_.insert(text).second) return false;
     if (shots_.size() >= kMost) shots_.clear();
+    shots_.emplace(text, QImage());
+    return false;
+  }
+  if (at->second.isNull()) {
     QImage shot = Picture(area, ratio, format, Qt::black, paint);
     if (!checked_) {
       covered_ = shot == Picture(area, ratio, format, Qt::white, paint);
       checked_ = true;
       if (!covered_) return false;
     }
-    at = shots_.emplace(text, std::move(shot)).first;
+    at->second = std::move(shot);
   }
   painter.drawImage(area.topLeft(), at->second);
   return true;

@@ -3,7 +3,6 @@
 #include <QRect>
 #include <functional>
 #include <unordered_map>
-#include <unordered_set>
 
 class QPainter;
 
@@ -24,8 +23,7 @@ class TextShots {
  private:
   static constexpr size_t kMost = 128;  // texts per look (a field of 0..127)
 
-  std::unordered_map<quint64, QImage> shots_;
-  std::unordered_set<quint64> seen_;  // shown once, in place
+  std::unordered_map<quint64, QImage> shots_;  // empty for a text shown once
   size_t look_ = 0;
   bool checked_ = false;
   bool covered_ = false;

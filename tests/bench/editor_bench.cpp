@@ -12,6 +12,7 @@
 #include "app/module_state.h"
 #include "platform/spin_edit.h"
 #include "support/distinct_encoder.h"
+#include "support/paint_count.h"
 #include "support/test_windows.h"
 #include "window_bench_main.h"
 
@@ -57,19 +58,6 @@ void BM_LoadSettingsToForm(benchmark::State& state) {
   QApplication::processEvents();
 }
 BENCHMARK(BM_LoadSettingsToForm)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-// Counts the paints a widget receives.
-class PaintCount : public QObject {
- public:
-  explicit PaintCount(QWidget* w) : QObject(w) { w->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 // Times choosing the encoders `next(1)`, `next(2)`, ... after `start`, each with its repaint when
 // asked; `watched` is a field that changes with every choice, so that each timed choice must have

@@ -12,6 +12,7 @@
 #include "platform/pad_button.h"
 #include "platform/spin_edit.h"
 #include "platform/value_label.h"
+#include "support/paint_count.h"
 #include "support/window_pictures.h"
 
 namespace {
@@ -40,22 +41,6 @@ QImage OnPlate(QWidget* widget, bool enabled, QPoint at = QPoint(5, 5)) {
   return image;
 }
 }  // namespace
-
-// Counts the paints a widget receives itself (its children's are not counted).
-class PaintCount : public QObject {
- public:
-  explicit PaintCount(QWidget* w) : widget_(w) { w->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == widget_ && event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-
- private:
-  QWidget* widget_;
-};
 
 class PlatformControlsTest : public QObject {
   Q_OBJECT
