@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -127,24 +128,41 @@ class JackRestartE2eTest : public QObject {
   }
 
   // Starts it again under its name, and writes the new process id where the script looks for it.
+  // A server that exits at once (it found its old self still registered under the name) is
+  // started once more, as the script does at the start; its output is kept and shown if none runs.
   void StartServer() {
-    qint64 newPid = 0;
-    QProcess jackd;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("JACK_NO_AUDIO_RESERVATION", "1");
-    jackd.setProcessEnvironment(env);
-    jackd.setProgram("jackd");
-    jackd.setArguments({"--no-realtime", "-n", qEnvironmentVariable("JACK_DEFAULT_SERVER"), "-d", "dummy", "-r", "48000",
-                        "-p", "1024"});
-    jackd.setStandardOutputFile(QProcess::nullDevice());
-    jackd.setStandardErrorFile(QProcess::nullDevice());
-    QVERIFY(jackd.startDetached(&newPid));
-    QFile file(qEnvironmentVariable("KNOBRIG_JACK_PIDFILE"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray::number(newPid) + "\n");
-    file.close();
-    QTRY_VERIFY_WITH_TIMEOUT(JackReachable(), 20000);
-    QThread::msleep(300);
+    const QString pidFile = qEnvironmentVariable("KNOBRIG_JACK_PIDFILE");
+    const QString log = pidFile + ".restarted";
+    QString seen;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      qint64 newPid = 0;
+      QProcess jackd;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("JACK_NO_AUDIO_RESERVATION", "1");
+      jackd.setProcessEnvironment(env);
+      jackd.setProgram("jackd");
+      jackd.setArguments({"--no-realtime", "-n", qEnvironmentVariable("JACK_DEFAULT_SERVER"), "-d", "dummy", "-r",
+                          "48000", "-p", "1024"});
+      jackd.setStandardOutputFile(log);
+      jackd.setStandardErrorFile(log, QIODevice::Append);
+      QVERIFY(jackd.startDetached(&newPid));
+      QFile file(pidFile);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(QByteArray::number(newPid) + "\n");
+      file.close();
+      QElapsedTimer waited;
+      waited.start();
+      while (waited.elapsed() < 20000 && Running(newPid) && !JackReachable()) QTest::qWait(100);
+      if (Running(newPid) && JackReachable()) {
+        QThread::msleep(300);
+        return;
+      }
+      QFile out(log);
+      if (out.open(QIODevice::ReadOnly)) seen += QString("--- attempt %1:\n%2").arg(attempt).arg(QString::fromLocal8Bit(out.readAll()));
+      if (Running(newPid)) break;  // it runs but does not answer: no second server under its name
+      QTest::qWait(1000);
+    }
+    QFAIL(qPrintable("the JACK server did not come back under its name\n" + seen));
   }
 };
 
