@@ -34,6 +34,7 @@ struct SysexBuffer;
 }
 namespace transfer {
 class Clock;
+struct JobControls;
 }
 
 // The main window: every operation and handler of the program is a method of this class. Its
@@ -181,6 +182,9 @@ class TForm1 : public QWidget {
   void CancelTransfer();          // closing the window ends a transfer in progress
   bool TransferInProgress() const;  // an upload or a dump request has started and not ended
   bool UploadInProgress() const;
+  // What a transfer reads from the page at each step: the device ID, the block delay, and how
+  // long the output port may hold a message.
+  transfer::JobControls TransferControls() const;
   struct TransferJob;  // where the transfer stands (app/transfer_job.h)
   std::shared_ptr<TransferJob> Transfer;
   // The clock the transfers wait on; a steady clock unless a test gives its own.

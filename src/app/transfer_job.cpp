@@ -23,7 +23,7 @@ int MillisecondsUntil(transfer::TimePoint due, transfer::TimePoint now) {
 
 void TForm1::TransferJob::Run(TForm1& form) {
   const transfer::TimePoint now = clock->Now();
-  const transfer::JobOutput out = job.Poll(now, {form.DeviceID->value(), form.SysexSendSpeed->value()});
+  const transfer::JobOutput out = job.Poll(now, form.TransferControls());
   for (const transfer::Outgoing& m : out.messages) {
     if (!m.bytes.empty() && !form.MidiOut1->SysEx(m.bytes.data(), static_cast<int>(m.bytes.size())) &&
         form.MidiOut1->Lost()) {

@@ -42,6 +42,10 @@ bool TForm1::TransferInProgress() const { return (Transfer && Transfer->job.Busy
 
 bool TForm1::UploadInProgress() const { return Transfer && Transfer->job.Uploading(); }
 
+transfer::JobControls TForm1::TransferControls() const {
+  return {DeviceID->value(), SysexSendSpeed->value(), MidiOut1->HandOverDelay()};
+}
+
 void TForm1::SetTransferClock(std::shared_ptr<const transfer::Clock> clock) { Transfer->clock = std::move(clock); }
 
 void TForm1::RequestSysexDumpClick() {

@@ -126,10 +126,11 @@ void WholeBoxTransfer::RestoreBoxClick() {
   if (!folder.isEmpty()) StartRestore({folder});
 }
 
-void WholeBoxTransfer::StartBackup(const QString& folder) {
+void WholeBoxTransfer::StartBackup(const QString& folder, std::vector<int> banks) {
   if (Running() || form_.TransferInProgress()) return;
   restore_.reset();
-  backup_ = std::make_unique<library::BoxBackup>(QFile::encodeName(folder).toStdString());
+  stopping_ = false;
+  backup_ = std::make_unique<library::BoxBackup>(QFile::encodeName(folder).toStdString(), std::move(banks));
   form_.WriteMsg(QString("Backing up the box into '%1'").arg(Native(folder)).toStdString());
   if (form_.Library) form_.Library->SetFolder(folder);  // the list follows the files as they come
   Progress->setRange(0, backup_->Progress().count);
@@ -154,6 +155,7 @@ void WholeBoxTransfer::StartRestore(const QStringList& sources) {
   const QString question = QString("Write %1 %2 to the box, over what it holds?").arg(n).arg(n == 1 ? "bank" : "banks");
   if (!confirmRestore(question, lines)) return;
   backup_.reset();
+  stopping_ = false;
   restore_ = std::make_unique<library::BoxRestore>(std::move(plan));
   form_.WriteMsg(QString("Restoring the box from '%1'").arg(Native(sources.join("', '"))).toStdString());
   std::vector<std::string> plain;
@@ -206,12 +208,39 @@ void WholeBoxTransfer::Tick() {
 void WholeBoxTransfer::Run() {
   if (!Running()) return;
   const transfer::TimePoint now = form_.Transfer->clock->Now();
-  const transfer::JobControls controls{form_.DeviceID->value(), form_.SysexSendSpeed->value()};
-  const library::BoxRunOutput out = backup_ ? backup_->Poll(now, controls) : restore_->Poll(now, controls);
+  const QString gone = stopping_ ? QString() : GonePort();
+  if (!gone.isEmpty()) {
+    Show(now, Stop(gone.toStdString()));
+    return;
+  }
+  const transfer::JobControls controls = form_.TransferControls();
+  Show(now, backup_ ? backup_->Poll(now, controls) : restore_->Poll(now, controls));
+}
+
+library::BoxRunOutput WholeBoxTransfer::Stop(const std::string& why) {
+  stopping_ = true;
+  return backup_ ? backup_->Stop(why) : restore_->Stop(why);
+}
+
+QString WholeBoxTransfer::GonePort() const {
+  if (!form_.MidiOut1->StillThere())
+    return QString("ERROR: MIDI OUT Port '%1' is gone").arg(form_.MidiOut1->LostDeviceName());
+  if (!form_.MidiIn1->Using()) return QString("ERROR: MIDI IN Port '%1' is gone").arg(form_.MidiIn1->LostDeviceName());
+  return {};
+}
+
+void WholeBoxTransfer::Show(transfer::TimePoint now, library::BoxRunOutput out) {
   if (out.clearCollection) form_.ResetReceiverBuffer();
   std::vector<std::string> lines;
-  for (const transfer::Outgoing& m : out.messages) {
-    if (!m.bytes.empty()) form_.MidiOut1->SysEx(m.bytes.data(), static_cast<int>(m.bytes.size()));
+  for (size_t k = 0; k < out.messages.size(); ++k) {
+    const transfer::Outgoing& m = out.messages[k];
+    if (!m.bytes.empty() && !form_.MidiOut1->SysEx(m.bytes.data(), static_cast<int>(m.bytes.size())) &&
+        form_.MidiOut1->Lost()) {
+      form_.WriteMsgs(lines);
+      const QString why = QString("ERROR: MIDI OUT Port '%1' is gone").arg(form_.MidiOut1->LostDeviceName());
+      Show(now, Stop(why.toStdString()));
+      return;
+    }
     lines.push_back(m.log);
   }
   lines.insert(lines.end(), out.lines.begin(), out.lines.end());
@@ -222,12 +251,9 @@ void WholeBoxTransfer::Run() {
     Finished(out.lines.empty() ? std::string() : out.lines.back());
     return;
   }
-  if (out.next) {
-    due_ = *out.next;
-    timer_->start(MillisecondsUntil(due_, now));
-  } else {
-    timer_->stop();
-  }
+  // The run looks at its ports at least this often, so that it stops soon after the box goes.
+  due_ = out.next ? std::min(*out.next, now + kPortWatch) : now + kPortWatch;
+  timer_->start(MillisecondsUntil(due_, now));
 }
 
 void WholeBoxTransfer::ShowProgress(const library::BoxRunProgress& p, bool backup) {
@@ -249,7 +275,8 @@ void WholeBoxTransfer::ShowProgress(const library::BoxRunProgress& p, bool backu
 
 void WholeBoxTransfer::Finished(const std::string& summary) {
   Progress->setValue(Progress->maximum());
-  Progress->setFormat(backup_ ? "Backup done" : "Restore done");
+  if (stopping_) Progress->setFormat(backup_ ? "Backup stopped" : "Restore stopped");
+  else Progress->setFormat(backup_ ? "Backup done" : "Restore done");
   ProgressText->setText(QString::fromStdString(summary));
   UpdateButtons(portsReady_);
   form_.UpdateButtonStatus();

@@ -33,7 +33,7 @@ class WholeBoxTransfer : public QObject {
 
   void BackUpBoxClick();
   void RestoreBoxClick();
-  void StartBackup(const QString& folder);
+  void StartBackup(const QString& folder, std::vector<int> banks = library::AllBanks());
   void StartRestore(const QStringList& sources);
   void CancelClick();
 
@@ -63,6 +63,12 @@ class WholeBoxTransfer : public QObject {
  private:
   void BuildControls();
   void Run();
+  // Sends what a poll asks for and shows it; a port found gone on the way stops the run.
+  void Show(transfer::TimePoint now, library::BoxRunOutput out);
+  library::BoxRunOutput Stop(const std::string& why);
+  // The line for a port to the box that has gone; empty while both are there.
+  QString GonePort() const;
+  static constexpr std::chrono::milliseconds kPortWatch{500};
   void ShowProgress(const library::BoxRunProgress& p, bool backup);
   void Finished(const std::string& summary);
 
@@ -73,4 +79,5 @@ class WholeBoxTransfer : public QObject {
   transfer::TimePoint due_{};
   bool portsReady_ = false;
   bool pending_ = false;  // input moved the run on: poll it after the piece
+  bool stopping_ = false;  // a port went: the run ends as soon as its files are written
 };

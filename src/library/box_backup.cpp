@@ -39,7 +39,7 @@ BoxRunOutput BoxBackup::Poll(transfer::TimePoint now, const transfer::JobControl
         Finish(out);
         return out;
       case State::Next:
-        if (index_ >= banks_.size() || cancelled_) {
+        if (index_ >= banks_.size() || cancelled_ || stopped_) {
           state_ = State::Writing;
           break;
         }
@@ -113,12 +113,27 @@ void BoxBackup::DumpComplete(const uint8_t* collection, size_t size) {
 
 void BoxBackup::Noted(const transfer::BoxReply& reply) {
   if (state_ != State::Requesting) return;
-  job_.Noted(reply);  // an error reply to the dump request ends its wait
+  // The addressed box's error reply refuses what went last, whatever it names after the command
+  // byte; the job ends its wait for the dump on it.
+  if (!job_.Noted(reply)) return;
   if (reply.kind != transfer::BoxReply::Kind::Error || outcome_ != Outcome::None) return;
-  if (reply.command == sysex::kBankChange || reply.command == sysex::kDumpRequest || reply.command < 0) {
-    outcome_ = Outcome::Refused;
-    outcomeWhy_ = reply.command == sysex::kBankChange ? "the box refused the bank change" : "the box refused the dump request";
-  }
+  outcome_ = Outcome::Refused;
+  const bool bankChange = requestSent_ ? reply.command == sysex::kBankChange : true;
+  outcomeWhy_ = bankChange ? "the box refused the bank change" : "the box refused the dump request";
+}
+
+BoxRunOutput BoxBackup::Stop(const std::string& why) {
+  BoxRunOutput out;
+  if (state_ == State::Finished || stopped_) return out;
+  job_.Cancel();
+  out.lines.push_back(why);
+  stopped_ = true;
+  // The files under way are still written, then the summary follows.
+  state_ = State::Writing;
+  CollectWritten(false, out);
+  if (writing_.empty()) Finish(out);
+  else out.next = transfer::TimePoint{};
+  return out;
 }
 
 void BoxBackup::EndAttempt(Outcome outcome, const std::string& why, BoxRunOutput& out) {
@@ -200,12 +215,17 @@ void BoxBackup::Finish(BoxRunOutput& out) {
   out.finished = true;
   out.progressChanged = true;
   const std::vector<int> failed = FailedBanks();
-  std::string line = cancelled_ && index_ < banks_.size()
+  std::vector<int> notFetched(banks_.begin() + static_cast<std::ptrdiff_t>(std::min(index_, banks_.size())), banks_.end());
+  std::string line = stopped_ ? bank::Format("Backup stopped after %d of %d banks: ", static_cast<int>(index_),
+                                             static_cast<int>(banks_.size()))
+                     : cancelled_ && index_ < banks_.size()
                          ? bank::Format("Backup cancelled after %d of %d banks: ", static_cast<int>(index_),
                                         static_cast<int>(banks_.size()))
                          : std::string("Backup finished: ");
   line += bank::Format("%d %s saved in '%s'", SavedCount(), SavedCount() == 1 ? "bank" : "banks", folder_.c_str());
   if (!failed.empty()) line += "; failed: " + std::string(failed.size() == 1 ? "bank " : "banks ") + BankListText(failed);
+  if (stopped_ && !notFetched.empty())
+    line += "; not fetched: " + std::string(notFetched.size() == 1 ? "bank " : "banks ") + BankListText(notFetched);
   out.lines.push_back(line);
 }
 

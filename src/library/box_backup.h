@@ -46,6 +46,11 @@ class BoxBackup {
   void DumpComplete(const uint8_t* collection, size_t size);
   void Noted(const transfer::BoxReply& reply);
 
+  // A port to the box has gone (the box unplugged, the MIDI system stopped): the run ends now,
+  // with `why` and its summary of what was done and what was not, once the files under way are
+  // written.
+  BoxRunOutput Stop(const std::string& why);
+
   // Stops after the bank under way; the files written stay.
   void Cancel() { cancelled_ = true; }
   bool CancelRequested() const { return cancelled_; }
@@ -82,6 +87,7 @@ class BoxBackup {
   size_t index_ = 0;
   int attempts_ = 0;
   bool cancelled_ = false;
+  bool stopped_ = false;      // a port went
   bool requestSent_ = false;  // the dump request of this attempt has left
   Outcome outcome_ = Outcome::None;
   std::string outcomeWhy_;

@@ -102,17 +102,7 @@ BoxRunOutput BoxRestore::Poll(transfer::TimePoint now, const transfer::JobContro
           out.next = j.next;
           return out;
         }
-        RestoreResult& r = current_;
-        r.acknowledges = job_.LastUploadReplies().replies.acknowledges;
-        r.errors = job_.LastUploadReplies().replies.errors;
-        out.lines.push_back(bank::Format("Restore: bank %02d sent; the box answered with %d %s and %d %s%s", r.bank,
-                                         r.acknowledges, r.acknowledges == 1 ? "acknowledge" : "acknowledges", r.errors,
-                                         r.errors == 1 ? "error" : "errors",
-                                         r.bankChangeRefused ? "; it answered the bank change with an error" : ""));
-        results_.push_back(current_);
-        ++index_;
-        state_ = State::Next;
-        out.progressChanged = true;
+        EndBank(out);
         // The next bank begins with the next poll, so that its messages come after this line.
         out.next = now;
         return out;
@@ -121,11 +111,48 @@ BoxRunOutput BoxRestore::Poll(transfer::TimePoint now, const transfer::JobContro
   }
 }
 
+void BoxRestore::EndBank(BoxRunOutput& out) {
+  RestoreResult& r = current_;
+  const transfer::UploadReplies& replies = job_.LastUploadReplies();
+  r.blocks = job_.BlocksSent();
+  r.acknowledges = replies.replies.acknowledges;
+  r.errors = replies.replies.errors;
+  std::string line = bank::Format("Restore: bank %02d sent; the box answered with %d %s and %d %s", r.bank,
+                                  r.acknowledges, r.acknowledges == 1 ? "acknowledge" : "acknowledges", r.errors,
+                                  r.errors == 1 ? "error" : "errors");
+  if (r.blocks < sysex::kDumpBlocks) {
+    line = bank::Format("Restore: bank %02d stopped after %d of %d blocks; the box acknowledged %d", r.bank, r.blocks,
+                        sysex::kDumpBlocks, r.acknowledges);
+  } else if (!r.acknowledged() && !r.bankChangeRefused && r.errors == 0 && r.acknowledges > 0) {
+    line += bank::Format("; only %d of %d blocks acknowledged", std::min(r.acknowledges, r.blocks), r.blocks);
+  }
+  if (r.bankChangeRefused) line += "; it answered the bank change with an error";
+  line += transfer::OtherDevicesText(replies);
+  out.lines.push_back(line);
+  results_.push_back(current_);
+  ++index_;
+  state_ = State::Next;
+  out.progressChanged = true;
+}
+
+BoxRunOutput BoxRestore::Stop(const std::string& why) {
+  BoxRunOutput out;
+  if (state_ == State::Finished) return out;
+  out.lines.push_back(why);
+  if (state_ == State::Sending) {
+    job_.Cancel();
+    EndBank(out);
+  }
+  stopped_ = true;
+  Finish(out);
+  return out;
+}
+
 void BoxRestore::Noted(const transfer::BoxReply& reply) {
   if (state_ != State::Sending) return;
-  job_.Noted(reply);  // which counts the replies to the blocks
-  if (reply.kind == transfer::BoxReply::Kind::Error && reply.command == sysex::kBankChange)
-    current_.bankChangeRefused = true;
+  if (!job_.Noted(reply)) return;  // which counts the addressed box's replies to the blocks
+  // Before the first block, an error can only answer the bank change, whatever it names.
+  if (reply.kind == transfer::BoxReply::Kind::Error && job_.BlocksSent() == 0) current_.bankChangeRefused = true;
 }
 
 std::vector<int> BoxRestore::AcknowledgedBanks() const {
@@ -143,22 +170,35 @@ void BoxRestore::Finish(BoxRunOutput& out) {
   state_ = State::Finished;
   out.finished = true;
   out.progressChanged = true;
-  std::vector<int> errors, silent;
+  std::vector<int> errors, silent, partly;
+  std::string partlyText;
   for (const RestoreResult& r : results_) {
-    if (r.errors > 0 || r.bankChangeRefused) errors.push_back(r.bank);
-    else if (r.acknowledges == 0) silent.push_back(r.bank);
+    if (r.errors > 0 || r.bankChangeRefused) {
+      errors.push_back(r.bank);
+    } else if (r.acknowledges == 0) {
+      silent.push_back(r.bank);
+    } else if (!r.acknowledged()) {
+      partly.push_back(r.bank);
+      partlyText += bank::Format("%s%d (%d of %d blocks)", partlyText.empty() ? "" : ", ", r.bank,
+                                 std::min(r.acknowledges, r.blocks), sysex::kDumpBlocks);
+    }
   }
+  std::vector<int> notSent;
+  for (size_t k = results_.size(); k < plan_.items.size(); ++k) notSent.push_back(plan_.items[k].bank);
   const std::vector<int> acknowledged = AcknowledgedBanks();
   const int sent = static_cast<int>(results_.size());
-  std::string line = cancelled_ && index_ < plan_.items.size()
-                         ? bank::Format("Restore cancelled after %d of %d banks: ", sent, static_cast<int>(plan_.items.size()))
-                         : std::string("Restore finished: ");
+  const int planned = static_cast<int>(plan_.items.size());
+  std::string line = stopped_                                   ? bank::Format("Restore stopped after %d of %d banks: ", sent, planned)
+                     : cancelled_ && index_ < plan_.items.size() ? bank::Format("Restore cancelled after %d of %d banks: ", sent, planned)
+                                                                 : std::string("Restore finished: ");
   line += bank::Format("%d %s sent", sent, sent == 1 ? "bank" : "banks");
   line += acknowledged.empty() ? std::string("; the box acknowledged none")
                                : "; the box acknowledged " + std::string(acknowledged.size() == 1 ? "bank " : "banks ") +
                                      BankListText(acknowledged);
   if (!errors.empty()) line += "; error replies for " + BankListText(errors);
+  if (!partly.empty()) line += "; not every block acknowledged for " + partlyText;
   if (!silent.empty()) line += "; no answer for " + BankListText(silent);
+  if (stopped_ && !notSent.empty()) line += "; not sent: " + BankListText(notSent);
   out.lines.push_back(line);
 }
 

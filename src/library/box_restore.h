@@ -6,6 +6,7 @@
 
 #include "bank/bank_image.h"
 #include "bank/sysex_buffer.h"
+#include "bank/sysex_protocol.h"
 #include "box_run.h"
 #include "transfer/job.h"
 #include "transfer/receiver.h"
@@ -34,13 +35,17 @@ RestorePlan PlanRestore(const std::vector<std::string>& sources);
 std::vector<std::string> PlanLines(const RestorePlan& plan);
 
 // How the box answered one bank: its replies to the blocks, counted as the upload's summary line
-// counts them, and whether it refused the bank change before them.
+// counts them, and whether it refused the bank change before them. A bank is acknowledged only
+// when every one of its blocks is.
 struct RestoreResult {
   int bank = 0;
+  int blocks = 0;     // the blocks of the bank that left
   int acknowledges = 0;
   int errors = 0;
   bool bankChangeRefused = false;
-  bool acknowledged() const { return acknowledges > 0 && errors == 0 && !bankChangeRefused; }
+  bool acknowledged() const {
+    return blocks == sysex::kDumpBlocks && acknowledges >= blocks && errors == 0 && !bankChangeRefused;
+  }
 };
 
 // Uploads each bank of a plan to its bank number as "Send Sysex" does (the bank change with its
@@ -54,6 +59,10 @@ class BoxRestore {
   BoxRunOutput Poll(transfer::TimePoint now, const transfer::JobControls& controls);
   void Noted(const transfer::BoxReply& reply);
 
+  // A port to the box has gone (the box unplugged, the MIDI system stopped): the run ends now,
+  // with `why` and its summary of what was done and what was not.
+  BoxRunOutput Stop(const std::string& why);
+
   void Cancel() { cancelled_ = true; }
   bool CancelRequested() const { return cancelled_; }
   bool Running() const { return state_ != State::Finished; }
@@ -65,6 +74,7 @@ class BoxRestore {
 
  private:
   enum class State { Next, Sending, Finished };
+  void EndBank(BoxRunOutput& out);  // the job for the bank is over: its line and result
   void Finish(BoxRunOutput& out);
 
   RestorePlan plan_;
@@ -73,6 +83,7 @@ class BoxRestore {
   State state_ = State::Next;
   size_t index_ = 0;
   bool cancelled_ = false;
+  bool stopped_ = false;  // a port went
   RestoreResult current_;
   BoxRunProgress progress_;
   std::vector<RestoreResult> results_;

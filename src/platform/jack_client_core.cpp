@@ -97,6 +97,10 @@ void JackClient::Open() {
   std::lock_guard<std::mutex> lock(JackLifeLock());
   const memlock::OpeningThread opening;
   client_ = jack_client_open(name_.c_str(), JackNoStartServer, nullptr);
+  if (client_) {
+    sampleRate_.store(jack_get_sample_rate(client_), std::memory_order_relaxed);
+    frames_.store(jack_get_buffer_size(client_), std::memory_order_relaxed);
+  }
 }
 
 // Each port takes the server a cycle, so they come after the list. A client without them is not
@@ -213,9 +217,17 @@ void JackClient::Disconnect(Side side, const std::string& other) {
 
 bool JackClient::Send(const uint8_t* bytes, size_t length) { return Running() && output_.Push(bytes, length); }
 
+std::chrono::microseconds JackClient::Period() const {
+  const uint64_t rate = sampleRate_.load(std::memory_order_relaxed);
+  const uint64_t frames = frames_.load(std::memory_order_relaxed);
+  if (rate == 0) return std::chrono::microseconds(0);
+  return std::chrono::microseconds((frames * 1000000 + rate - 1) / rate);
+}
+
 // On JACK's real-time thread: no lock, no allocation, no wait.
 int JackClient::Process(uint32_t frames, void* self) {
   auto* c = static_cast<JackClient*>(self);
+  c->frames_.store(frames, std::memory_order_relaxed);
   void* in = jack_port_get_buffer(c->ports_[kInput], frames);
   const uint32_t events = jack_midi_get_event_count(in);
   // The window wakes once for the cycle's messages, not for the first few of them.

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -75,6 +76,9 @@ class JackClient {
 
   // One whole message for the output port, sent in the next cycle as one event.
   bool Send(const uint8_t* bytes, size_t length);
+  // The length of the server's cycle, the longest a message handed to Send waits; 0 before the
+  // first cycle.
+  std::chrono::microseconds Period() const;
   // Messages that could not go out since the last call: larger than a cycle's buffer holds.
   uint64_t TakeUnsent() { return unsent_.exchange(0, std::memory_order_relaxed); }
   // SysEx input dropped for its length since the last call.
@@ -98,6 +102,8 @@ class JackClient {
   bool active_ = false;
   std::atomic<bool> stopped_{false};
   std::atomic<uint64_t> unsent_{0};
+  std::atomic<uint32_t> frames_{0};      // of the last cycle
+  std::atomic<uint32_t> sampleRate_{0};  // read when the client opens
   int wakeFd_ = -1;
 
   std::thread worker_;

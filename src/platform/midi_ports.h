@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -53,6 +54,8 @@ class TMidiPort : public QObject {
   bool DevicesRead() const { return read_; }
   // Whether any MIDI system (the ALSA sequencer, a JACK server) ran at the last Rescan.
   bool AnySystem() const { return anySystem_; }
+  // True while the open device is still there; once it is not, the port is closed as lost.
+  bool StillThere();
 
  signals:
   // A whole MIDI system ("JACK") has stopped: its devices are gone, and an open one of them is
@@ -77,8 +80,6 @@ class TMidiPort : public QObject {
   // The implementation's constructor may call Rescan; its destructor calls Shutdown (closes the
   // device).
   void Shutdown();
-  // True while the open device is still there; once it is not, the port is closed as lost.
-  bool StillThere();
   // The open device went with its MIDI system, which the implementation has let go already.
   void MarkLost();
 
@@ -101,6 +102,9 @@ class TMidiOut : public TMidiPort {
   void Put(int status, int data1, int data2);  // one short message
   // One complete F0..F7 message; false when nothing was sent (port closed, empty or too long).
   bool SysEx(const unsigned char* bytes, int length);
+  // The longest a message handed over may wait before it leaves the port: a MIDI system that
+  // sends once per cycle holds it up to one cycle.
+  virtual std::chrono::microseconds HandOverDelay() const { return std::chrono::microseconds(0); }
 
  signals:
   // Every short message handed to Put, whether or not a device is open: for monitors and tests.

@@ -160,6 +160,10 @@ bool SystemMidiOut::DeviceAlive(const Device& device) {
   return open_.System() == midi::kAlsaBackend && midi::PortListed(*alsa_, midi::kAlsaBackend, device.name);
 }
 
+std::chrono::microseconds SystemMidiOut::HandOverDelay() const {
+  return open_.System() == midi::kJackBackend ? jack_->Client().Period() : std::chrono::microseconds(0);
+}
+
 bool SystemMidiOut::Send(const uint8_t* bytes, size_t length) {
   if (open_.System() == midi::kJackBackend) return jack_->Client().Send(bytes, length);
   if (open_.System() != midi::kAlsaBackend) return false;

@@ -44,6 +44,8 @@ class SystemMidiOut : public TMidiOut {
   SystemMidiOut(QObject* parent, std::shared_ptr<JackLink> jack);
   ~SystemMidiOut() override;
 
+  std::chrono::microseconds HandOverDelay() const override;
+
  protected:
   std::vector<Device> ReadDevices() override;
   int OpenDevice(const Device& device) override;

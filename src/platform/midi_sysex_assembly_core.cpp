@@ -64,8 +64,13 @@ void SysexAssembler::Feed(const uint8_t* bytes, size_t length, InputQueue& queue
       continue;
     }
     if (first < 0x80 || first == kSysexEnd) return;  // stray data outside any message
-    // Any other status ends a SysEx message, and comes as a whole short message of its own.
-    if (collecting_) Finish(queue);
+    // Any other status ends a SysEx message, and comes as a whole short message of its own. The
+    // unfinished message goes on with that status byte at its end, as a byte stream would carry
+    // it, so that the reader leaves the message there and takes the next one whole.
+    if (collecting_) {
+      Append(&first, 1, queue);
+      Finish(queue);
+    }
     if (!Unwanted(first)) queue.Push(bytes, length);
     return;
   }

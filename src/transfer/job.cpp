@@ -25,16 +25,30 @@ std::string DumpTimeoutText(int blocks, std::chrono::milliseconds timeout) {
 
 std::string Replies(int n, const char* kind) { return bank::Format("%d %s repl%s", n, kind, n == 1 ? "y" : "ies"); }
 
-// A reply that answers a block: it names the block command, or names none at all.
-bool AnswersABlock(const BoxReply& r) { return r.command == sysex::kNumberedDump || r.command < 0; }
+// An error reply that says it answers the bank change is not the dump request's refusal; any
+// other, whatever it names after the command byte, is.
+bool RefusesTheDumpRequest(const BoxReply& r) { return r.kind == BoxReply::Kind::Error && r.command != sysex::kBankChange; }
 
 }  // namespace
 
+std::string OtherDevicesText(const UploadReplies& r) {
+  const int n = r.others.total();
+  if (n == 0) return {};
+  std::string devices;
+  for (size_t k = 0; k < r.otherDevices.size(); ++k) {
+    if (k > 0) devices += k + 1 == r.otherDevices.size() ? " and " : ", ";
+    devices += std::to_string(r.otherDevices[k]);
+  }
+  const bool one = r.otherDevices.size() == 1;
+  return bank::Format(" and %d repl%s from device%s %s, which %s not addressed", n, n == 1 ? "y" : "ies", one ? "" : "s",
+                      devices.c_str(), one ? "was" : "were");
+}
+
 std::string UploadSummaryText(const UploadReplies& r) {
   const std::string head = bank::Format("Upload of %d block%s: ", r.blocksSent, r.blocksSent == 1 ? "" : "s");
-  if (r.replies.total() == 0) return head + "no reply from the box";
+  if (r.replies.total() == 0) return head + "no reply from the box" + OtherDevicesText(r);
   return head + Replies(r.replies.acknowledges, "acknowledge") + " and " + Replies(r.replies.errors, "error") +
-         " from the box";
+         " from the box" + OtherDevicesText(r);
 }
 
 struct Job::Step {
@@ -43,6 +57,7 @@ struct Job::Step {
   int deviceType = 0;
   int bankByte = 0;
   std::chrono::milliseconds length{0};  // of a wait; between two blocks once they have begun
+  bool onTheWire = false;  // a wait timed from when the message before it has left the port
   bool begun = false;
   TimePoint due{};
   std::unique_ptr<Upload> upload;
@@ -83,6 +98,7 @@ void Job::ChangeBank(int deviceType, int bankByte) {
   s->bankByte = bankByte;
   steps_.push_back(std::move(s));
   Wait(std::chrono::milliseconds(kBankChangeWaitMs));
+  steps_.back()->onTheWire = true;
 }
 
 void Job::Wait(std::chrono::milliseconds length) {
@@ -118,6 +134,7 @@ void Job::RequestDump(std::chrono::milliseconds timeout) {
 JobOutput Job::Poll(TimePoint now, const JobControls& controls) {
   JobOutput out;
   blockInLastPoll_ = false;
+  deviceId_ = controls.deviceId & 7;
   while (!steps_.empty()) {
     Step& s = *steps_.front();
     switch (s.kind) {
@@ -136,7 +153,10 @@ JobOutput Job::Poll(TimePoint now, const JobControls& controls) {
       case Step::Kind::Wait:
         if (!s.begun) {
           s.begun = true;
+          // The request may leave up to one hand-over delay after now; the wait ends no earlier
+          // than its length after it did.
           s.due = now + s.length;
+          if (s.onTheWire) s.due += std::chrono::ceil<std::chrono::milliseconds>(controls.handOverDelay);
           out.stepped = true;
         }
         if (now < s.due) {
@@ -248,15 +268,25 @@ std::string Job::PortGone(const std::string& portName) {
   return line;
 }
 
-void Job::Noted(const BoxReply& reply) {
-  replies_.Count(reply);
-  if (steps_.empty()) return;
+bool Job::Noted(const BoxReply& reply) {
+  const bool addressed = (reply.deviceId & 7) == deviceId_;
+  if (addressed) replies_.Count(reply);
+  if (steps_.empty()) return addressed;
   Step& s = *steps_.front();
   const bool blocksUnderWay = (s.kind == Step::Kind::Blocks && s.upload->BlocksSent() > 0) || s.kind == Step::Kind::Summary;
-  if (blocksUnderWay && AnswersABlock(reply)) lastReplies_.replies.Count(reply);
+  if (blocksUnderWay) {
+    if (addressed) {
+      lastReplies_.replies.Count(reply);
+    } else {
+      lastReplies_.others.Count(reply);
+      auto& ids = lastReplies_.otherDevices;
+      const auto at = std::lower_bound(ids.begin(), ids.end(), reply.deviceId);
+      if (at == ids.end() || *at != reply.deviceId) ids.insert(at, reply.deviceId);
+    }
+  }
   // The box will not dump: the error reply it sent instead has been logged already.
-  if (s.kind == Step::Kind::AwaitDump && reply.kind == BoxReply::Kind::Error && reply.command == sysex::kDumpRequest)
-    s.over = true;
+  if (addressed && s.kind == Step::Kind::AwaitDump && s.begun && RefusesTheDumpRequest(reply)) s.over = true;
+  return addressed;
 }
 
 void Job::DumpBlockArrived(TimePoint now) {

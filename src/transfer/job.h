@@ -19,8 +19,11 @@ inline std::chrono::milliseconds BlockInterval(int delayMs) { return std::chrono
 
 // What a job reads from its user each time it takes a step, as the transfer page shows it then.
 struct JobControls {
-  int deviceId = 0;        // goes into each request and block as it leaves
+  int deviceId = 0;        // goes into each request and block as it leaves; only its replies count
   int blockDelayMs = 750;  // read when the blocks begin
+  // How long a message handed to the port may wait before it leaves (a JACK period): the box's
+  // second after a bank change is timed from when the request is on the wire.
+  std::chrono::microseconds handOverDelay{0};
 };
 
 // A wait for the box's dump ends in an "ERROR: " line once it has been silent this long: after
@@ -61,8 +64,14 @@ struct ReplyTally {
 // How the box answered the blocks of the last upload (or the one under way).
 struct UploadReplies {
   int blocksSent = 0;
-  ReplyTally replies;  // the acknowledge and error replies to its blocks
+  ReplyTally replies;  // the addressed box's acknowledge and error replies while its blocks were out
+  ReplyTally others;   // replies of boxes with another device ID, meanwhile
+  std::vector<int> otherDevices;  // their device IDs, ascending
+  bool allAcknowledged() const { return blocksSent > 0 && replies.errors == 0 && replies.acknowledges >= blocksSent; }
 };
+
+// " and 16 replies from device 5, which was not addressed"; empty when none came.
+std::string OtherDevicesText(const UploadReplies& r);
 
 // The line that sums an upload's replies up.
 std::string UploadSummaryText(const UploadReplies& r);
@@ -106,8 +115,10 @@ class Job {
   // log instead of that message's.
   std::string PortGone(const std::string& portName);
 
-  // Every acknowledge or error reply of the box that arrives, while the job runs or after.
-  void Noted(const BoxReply& reply);
+  // Every acknowledge or error reply that arrives, while the job runs or after. Replies are told
+  // apart by their kind and device ID alone: what a box puts after the command byte varies. True
+  // when the reply is the addressed box's (the device ID of the last poll).
+  bool Noted(const BoxReply& reply);
   const ReplyTally& Replies() const { return replies_; }
   // What the receiver found of a dump: a block kept, and the last block handled (whether or not
   // the dump is then taken over). Poll once more after them: the wait may be over.
@@ -138,6 +149,7 @@ class Job {
   UploadReplies lastReplies_;
   std::optional<TimePoint> dropDumpUntil_;  // a cancelled request's dump may still come until then
   bool blockInLastPoll_ = false;  // the last poll handed out a block
+  int deviceId_ = 0;              // the box addressed at the last poll
   int lastTotal_ = 0;
   int lastSent_ = 0;
 };

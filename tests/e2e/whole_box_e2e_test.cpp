@@ -1,5 +1,6 @@
-// A whole box over JACK: the window backs up the 64 banks of one simulator, the command-line tool
-// restores them into a second, and the second holds the first's banks byte for byte.
+// A whole box over JACK: the window backs up banks of one simulator, the command-line tool restores
+// them into a second, and the second holds the first's banks byte for byte. A few banks show that
+// the real parts work together; all 64 are the backup benchmark's.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,19 +43,19 @@ class WholeBoxE2eTest : public QObject {
       });
       QElapsedTimer took;
       took.start();
-      f.WholeBox->StartBackup(backupFolder);
+      f.WholeBox->StartBackup(backupFolder, {1, 2, 3, 4});
       sinceTick.start();
       probe.start(5);
-      QTRY_VERIFY_WITH_TIMEOUT(!f.WholeBox->Running(), 200000);
+      QTRY_VERIFY_WITH_TIMEOUT(!f.WholeBox->Running(), 60000);
       probe.stop();
-      qInfo("backup of 64 banks: %lld ms, longest stall of the window thread %lld ms", took.elapsed(), longestStall);
-      QCOMPARE(f.WholeBox->ProgressText->text(), QString("Backup finished: 64 banks saved in '%1'").arg(backupFolder));
+      qInfo("backup of 4 banks: %lld ms, longest stall of the window thread %lld ms", took.elapsed(), longestStall);
+      QCOMPARE(f.WholeBox->ProgressText->text(), QString("Backup finished: 4 banks saved in '%1'").arg(backupFolder));
       QVERIFY(BankImage.bytes == shown.bytes);
     }
     const QStringList files = QDir(backupFolder).entryList({"*.syx"}, QDir::Files, QDir::Name);
-    QCOMPARE(files.size(), 64);
+    QCOMPARE(files.size(), 4);
     QCOMPARE(files.first(), QString("01 - Set 01.syx"));
-    QCOMPARE(files.last(), QString("64 - Set 64.syx"));
+    QCOMPARE(files.last(), QString("04 - Set 04.syx"));
 
     BoxSim target({"--store", storeFolder});
     QVERIFY(target.Started());
@@ -62,12 +63,12 @@ class WholeBoxE2eTest : public QObject {
     QProcess restore;
     restore.start(KNOBRIG_CLI, {"restore", backupFolder, "--port", target.Name(), "--yes", "--delay", "20"});
     QVERIFY(restore.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(restore.state() == QProcess::NotRunning, 300000);
+    QTRY_VERIFY_WITH_TIMEOUT(restore.state() == QProcess::NotRunning, 60000);
     const QString out = QString::fromUtf8(restore.readAllStandardOutput());
     QVERIFY2(restore.exitStatus() == QProcess::NormalExit && restore.exitCode() == 0, qPrintable(out.right(3000)));
-    QVERIFY(out.endsWith("Restore finished: 64 banks sent; the box acknowledged banks 1-64\n"));
-    QTRY_COMPARE(QDir(storeFolder).entryList({"bank-*.syx"}, QDir::Files).size(), 64);
-    for (int bank = 1; bank <= 64; ++bank) {
+    QVERIFY(out.endsWith("Restore finished: 4 banks sent; the box acknowledged banks 1-4\n"));
+    QTRY_COMPARE(QDir(storeFolder).entryList({"bank-*.syx"}, QDir::Files).size(), 4);
+    for (int bank = 1; bank <= 4; ++bank) {
       const QByteArray backedUp = ReadFileBytes(QDir(backupFolder).filePath(files[bank - 1]));
       const QByteArray stored = ReadFileBytes(QString("%1/bank-%2.syx").arg(storeFolder).arg(bank, 2, 10, QChar('0')));
       QVERIFY2(backedUp.size() == 4240 && backedUp == stored, qPrintable(files[bank - 1]));

@@ -35,15 +35,20 @@ bank::BankImage Named(int bank) {
 
 // A box on the fake ports: answers each bank change and dump request as the box does, and each
 // uploaded block with an acknowledge; `dumpFault` may spoil or withhold the dump of an attempt.
+// Its replies name the command they answer in byte 6 (F0 00 00 7E 45 nF 04 vv F7), or hold 00
+// there as in F0 00 00 7E 45 0F 00 05 F7.
 struct PlayedBox {
   PlayedBox(FakeMidiIn& i, FakeMidiOut& o) : in(i), out(o) {}
   FakeMidiIn& in;
   FakeMidiOut& out;
   size_t seen = 0;
   int current = 0;
+  bool zeroByte6 = false;
+  int deviceId = 0;             // in the replies' command byte
   std::map<int, int> requests;  // dump requests per bank (1-based)
   std::map<int, int> blocksIn;  // blocks uploaded per bank
   std::set<int> refuseBlocksOf; // banks whose blocks get an error reply
+  std::set<int> lastBlockUnansweredOf;  // banks whose 16th block gets no reply
   enum class Fault { None, BadChecksum, Silent };
   std::function<Fault(int bank, int attempt)> dumpFault = [](int, int) { return Fault::None; };
 
@@ -51,9 +56,10 @@ struct PlayedBox {
     while (seen < out.wire.size()) {
       const std::vector<uint8_t> m = out.wire[seen++];
       const int command = m.size() > 5 ? (m[5] & 0x0F) : -1;
+      const int id = deviceId << 4;
       if (command == 0x8) {
         current = m[6];
-        in.Receive({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x0F, 0x08, current, 0xF7});
+        in.Receive({0xF0, 0x00, 0x00, 0x7E, 0x45, id | 0x0F, zeroByte6 ? 0 : 0x08, current, 0xF7});
       } else if (command == 0x5) {
         const int bank = current + 1;
         const Fault f = dumpFault(bank, ++requests[bank]);
@@ -63,8 +69,9 @@ struct PlayedBox {
         for (int k = 0; k < 16; ++k) in.Receive(d.mid(265 * k, 265));
       } else if (command == 0x4) {
         ++blocksIn[current + 1];
+        if (m[6] == 15 && lastBlockUnansweredOf.count(current + 1)) continue;
         const int reply = refuseBlocksOf.count(current + 1) ? 0x0E : 0x0F;
-        in.Receive({0xF0, 0x00, 0x00, 0x7E, 0x45, reply, 0x04, m[6], 0xF7});
+        in.Receive({0xF0, 0x00, 0x00, 0x7E, 0x45, id | reply, zeroByte6 ? 0 : 0x04, m[6], 0xF7});
       }
     }
   }
@@ -190,9 +197,16 @@ class WholeBoxTest : public QObject {
     QCOMPARE(LogLines(f).last(), QString("Backup cancelled after 10 of 64 banks: 10 banks saved in '%1'").arg(dir.path()));
   }
 
+  void restoreAsksOnceThenUploadsEachBankToItsNumber_data() {
+    QTest::addColumn<bool>("zeroByte6");
+    QTest::newRow("replies name the command") << false;
+    QTest::newRow("replies hold 00 in byte 6") << true;
+  }
+
   // The list is shown before anything is sent; each bank goes to its number; the summary names the
-  // banks the box acknowledged.
+  // banks the box acknowledged, every block of them.
   void restoreAsksOnceThenUploadsEachBankToItsNumber() {
+    QFETCH(bool, zeroByte6);
     TestWindows w(FakeMidiSystem({"Box"}, {"Box"}));
     TForm1& f = *w.form;
     ChoosePorts(f);
@@ -210,7 +224,9 @@ class WholeBoxTest : public QObject {
     junk.close();
 
     PlayedBox box(w.in(), w.out());
+    box.zeroByte6 = zeroByte6;
     box.refuseBlocksOf = {5};
+    box.lastBlockUnansweredOf = {9};
     WholeBoxTransfer& wb = *f.WholeBox;
     wb.chooseFolder = [&](const QString&) { return dir.path(); };
     QString asked;
@@ -247,7 +263,104 @@ class WholeBoxTest : public QObject {
     const int five = log.indexOf("Restore: bank 05 sent; the box answered with 0 acknowledges and 16 errors");
     QVERIFY(five > 0);
     QCOMPARE(log[five - 1], QString("Upload of 16 blocks: 0 acknowledge replies and 16 error replies from the box"));
-    QCOMPARE(log.last(), QString("Restore finished: 3 banks sent; the box acknowledged banks 2, 9; error replies for 5"));
+    QVERIFY(log.contains("Restore: bank 09 sent; the box answered with 15 acknowledges and 0 errors; only 15 of 16 "
+                         "blocks acknowledged"));
+    QCOMPARE(log.last(), QString("Restore finished: 3 banks sent; the box acknowledged bank 2; error replies for 5; not "
+                                 "every block acknowledged for 9 (15 of 16 blocks)"));
+  }
+
+  // Replies of a box with another device ID are not the addressed box's.
+  void restoreCountsOnlyTheAddressedBox() {
+    TestWindows w(FakeMidiSystem({"Box"}, {"Box"}));
+    TForm1& f = *w.form;
+    ChoosePorts(f);
+    f.SysexSendSpeed->setValue(10);
+    WindowClock clock(f);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("03 - Bank 03.syx"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(DumpBytes(Named(3)));
+    file.close();
+    PlayedBox box(w.in(), w.out());
+    box.zeroByte6 = true;
+    box.deviceId = 5;
+    WholeBoxTransfer& wb = *f.WholeBox;
+    wb.confirmRestore = [](const QString&, const QStringList&) { return true; };
+    wb.StartRestore({dir.path()});
+    RunUntil(clock, box, [&] { return !wb.Running(); });
+    const QStringList log = LogLines(f);
+    QVERIFY(log.contains("Upload of 16 blocks: no reply from the box and 16 replies from device 5, which was not addressed"));
+    QCOMPARE(log.last(), QString("Restore finished: 1 bank sent; the box acknowledged none; no answer for 3"));
+  }
+
+  void runStopsWhenThePortGoes_data() {
+    QTest::addColumn<bool>("backup");
+    QTest::addColumn<bool>("jackStops");  // else the box is unplugged
+    QTest::newRow("backup, box unplugged") << true << false;
+    QTest::newRow("backup, JACK stops") << true << true;
+    QTest::newRow("restore, box unplugged") << false << false;
+    QTest::newRow("restore, JACK stops") << false << true;
+  }
+
+  // The box or the MIDI system gone at bank 5: the run stops within a second with one line naming
+  // the port and a summary of what was done and what not.
+  void runStopsWhenThePortGoes() {
+    QFETCH(bool, backup);
+    QFETCH(bool, jackStops);
+    FakeMidiSystem system({"Box"}, {"Box"});
+    system.jack = QStringList{"Box"};
+    TestWindows w(system);
+    TForm1& f = *w.form;
+    ChoosePorts(f);
+    f.SysexSendSpeed->setValue(10);
+    WindowClock clock(f);
+    QTemporaryDir dir;
+    for (int bank = 1; bank <= 8 && !backup; ++bank) {
+      QFile file(dir.filePath(QString("%1 - Bank %1.syx").arg(bank, 2, 10, QChar('0'))));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(DumpBytes(Named(bank)));
+    }
+    PlayedBox box(w.in(), w.out());
+    WholeBoxTransfer& wb = *f.WholeBox;
+    wb.confirmRestore = [](const QString&, const QStringList&) { return true; };
+    if (backup) wb.StartBackup(dir.path());
+    else wb.StartRestore({dir.path()});
+    RunUntil(clock, box, [&] { return wb.Progress->format() == (backup ? "Bank 5 of 64" : "Bank 5 of 8"); });
+    if (backup) {  // within the wait for the dump: nothing is being sent
+      box.dumpFault = [](int, int) { return PlayedBox::Fault::Silent; };
+      RunUntil(clock, box, [&] { return box.requests.count(5) > 0; });
+    }
+    const int sentBefore = static_cast<int>(w.out().wire.size());
+    if (jackStops) {
+      w.midi.StopJack();
+    } else {
+      w.midi.outputs.clear();
+      w.midi.inputs.clear();
+    }
+    int waited = 0;
+    for (; wb.Running() && waited < 10000; waited += 5) {
+      box.Serve();
+      clock.Advance(5);
+      QCoreApplication::processEvents();
+    }
+    for (QDeadlineTimer disk(60000); wb.Running() && !disk.hasExpired();) QThread::msleep(1), clock.Advance(5);
+    QVERIFY(!wb.Running());
+    QVERIFY2(waited <= 1000, qPrintable(QString("stopped after %1 ms").arg(waited)));
+    QVERIFY(static_cast<int>(w.out().wire.size()) <= sentBefore + 1);
+    const QStringList log = LogLines(f);
+    const QString gone = "ERROR: MIDI OUT Port 'Box' is gone";
+    QVERIFY2(log.contains(gone), qPrintable(log.mid(log.size() - 5).join("\n")));
+    QCOMPARE(log.count(gone), 1);
+    if (backup) {
+      QCOMPARE(log.last(), QString("Backup stopped after 4 of 64 banks: 4 banks saved in '%1'; not fetched: banks 5-64")
+                               .arg(dir.path()));
+      QCOMPARE(wb.Progress->format(), QString("Backup stopped"));
+    } else {
+      QVERIFY(log.last().startsWith("Restore stopped after 5 of 8 banks: 5 banks sent; the box acknowledged banks 1-4; "
+                                    "not every block acknowledged for 5 ("));
+      QVERIFY(log.last().endsWith("; not sent: 6-8"));
+    }
+    QVERIFY(!log.contains("Backup: bank 05: no dump within 5 seconds; asking once more"));
   }
 };
 

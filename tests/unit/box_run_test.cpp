@@ -87,26 +87,50 @@ TEST(BoxSimFaultBank, SpoilsOnlyThatBanksDumps) {
   EXPECT_TRUE(dumpOf(5));
 }
 
-// A restored bank counts the box's replies to its 16 blocks, as the upload's own summary line
-// does; the acknowledge of the bank change is not one of them, an error reply to it fails the bank.
+// A restored bank counts the addressed box's replies to its 16 blocks, as the upload's own summary
+// line does, whatever byte 6 of a reply holds; the acknowledge of the bank change is not one of
+// them, an error reply to it fails the bank. A bank is acknowledged only when all 16 blocks are.
 TEST(BoxRestore, CountsTheRepliesToTheBlocksAsTheUploadSummaryDoes) {
+  enum Form { NamesTheCommand, ZeroByte6 };  // F0 00 00 7E 45 nF 04 vv F7, or F0 00 00 7E 45 nF 00 vv F7
   struct Case {
+    Form form;
     bool refuseBankChange;
-    int refusedBlocks;  // the first ones
+    int refusedBlocks;   // the first ones
+    int answeredBlocks;  // the first ones; the rest go unanswered
+    int answeringDevice;
     std::string line;
     std::string summary;
   };
+  const std::string all = "Restore: bank 02 sent; the box answered with 16 acknowledges and 0 errors";
+  const std::string done = "Restore finished: 1 bank sent; the box acknowledged bank 2";
   const Case cases[] = {
-      {false, 0, "Restore: bank 02 sent; the box answered with 16 acknowledges and 0 errors",
-       "Restore finished: 1 bank sent; the box acknowledged bank 2"},
-      {false, 16, "Restore: bank 02 sent; the box answered with 0 acknowledges and 16 errors",
+      {NamesTheCommand, false, 0, 16, 0, all, done},
+      {ZeroByte6, false, 0, 16, 0, all, done},
+      {NamesTheCommand, false, 16, 16, 0, "Restore: bank 02 sent; the box answered with 0 acknowledges and 16 errors",
        "Restore finished: 1 bank sent; the box acknowledged none; error replies for 2"},
-      {false, 1, "Restore: bank 02 sent; the box answered with 15 acknowledges and 1 error",
+      {ZeroByte6, false, 1, 16, 0, "Restore: bank 02 sent; the box answered with 15 acknowledges and 1 error",
        "Restore finished: 1 bank sent; the box acknowledged none; error replies for 2"},
-      {true, 0,
+      {NamesTheCommand, true, 0, 16, 0,
        "Restore: bank 02 sent; the box answered with 16 acknowledges and 0 errors; it answered the bank change with "
        "an error",
        "Restore finished: 1 bank sent; the box acknowledged none; error replies for 2"},
+      {ZeroByte6, true, 0, 16, 0,
+       "Restore: bank 02 sent; the box answered with 16 acknowledges and 0 errors; it answered the bank change with "
+       "an error",
+       "Restore finished: 1 bank sent; the box acknowledged none; error replies for 2"},
+      // A slow box: only the replies to the first four blocks come in time.
+      {ZeroByte6, false, 0, 4, 0,
+       "Restore: bank 02 sent; the box answered with 4 acknowledges and 0 errors; only 4 of 16 blocks acknowledged",
+       "Restore finished: 1 bank sent; the box acknowledged none; not every block acknowledged for 2 (4 of 16 blocks)"},
+      // A box that never answers the last block.
+      {NamesTheCommand, false, 0, 15, 0,
+       "Restore: bank 02 sent; the box answered with 15 acknowledges and 0 errors; only 15 of 16 blocks acknowledged",
+       "Restore finished: 1 bank sent; the box acknowledged none; not every block acknowledged for 2 (15 of 16 blocks)"},
+      // Only another box on the chain answers.
+      {ZeroByte6, false, 0, 16, 5,
+       "Restore: bank 02 sent; the box answered with 0 acknowledges and 0 errors and 16 replies from device 5, which "
+       "was not addressed",
+       "Restore finished: 1 bank sent; the box acknowledged none; no answer for 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -124,8 +148,12 @@ TEST(BoxRestore, CountsTheRepliesToTheBlocksAsTheUploadSummaryDoes) {
         logged.push_back(m.log);
         if (m.bytes.size() < 7) continue;
         const int command = m.bytes[5] & 0x0F;
-        if (command == 0x8) restore.Noted({c.refuseBankChange ? Kind::Error : Kind::Acknowledge, 0, 0x8, m.bytes[6]});
-        if (command == 0x4) restore.Noted({blocks++ < c.refusedBlocks ? Kind::Error : Kind::Acknowledge, 0, 0x4, m.bytes[6]});
+        const int byte6 = c.form == NamesTheCommand ? command : 0;
+        if (command == 0x8)
+          restore.Noted({c.refuseBankChange ? Kind::Error : Kind::Acknowledge, c.answeringDevice, byte6, m.bytes[6]});
+        if (command == 0x4 && blocks < c.answeredBlocks)
+          restore.Noted({blocks < c.refusedBlocks ? Kind::Error : Kind::Acknowledge, c.answeringDevice, byte6, m.bytes[6]});
+        if (command == 0x4) ++blocks;
       }
       lines.insert(lines.end(), out.lines.begin(), out.lines.end());
       ASSERT_TRUE(out.finished || out.next);
@@ -134,12 +162,45 @@ TEST(BoxRestore, CountsTheRepliesToTheBlocksAsTheUploadSummaryDoes) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], c.line);
     EXPECT_EQ(lines[1], c.summary);
-    // The window logs the upload's summary line too: both say the same.
-    const std::string ack = std::to_string(16 - c.refusedBlocks) + " acknowledge";
-    EXPECT_NE(std::find_if(logged.begin(), logged.end(),
-                           [&](const std::string& l) { return l.rfind("Upload of 16 blocks: " + ack, 0) == 0; }),
+    EXPECT_EQ(restore.AllAcknowledged(), c.summary == done);
+    // The window logs the upload's summary line too: both count alike.
+    const int acks = c.answeringDevice == 0 ? c.answeredBlocks - c.refusedBlocks : 0;
+    const std::string head = acks + c.refusedBlocks == 0 ? "Upload of 16 blocks: no reply from the box"
+                                                         : "Upload of 16 blocks: " + std::to_string(acks) + " acknowledge";
+    EXPECT_NE(std::find_if(logged.begin(), logged.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; }),
               logged.end());
   }
+}
+
+// A port that goes mid-run ends a restore at once, with what was done and what was not.
+TEST(BoxRestore, StopsWhenAPortGoes) {
+  library::RestorePlan plan;
+  for (int b = 1; b <= 6; ++b) plan.items.push_back({b, "x.syx", "x.syx", "B", bank::DefaultBankImage()});
+  library::BoxRestore restore(std::move(plan));
+  std::vector<std::string> lines;
+  transfer::TimePoint now{};
+  int blocks = 0;
+  while (restore.Running() && blocks < 4 * 16 + 7) {  // into bank 5
+    const library::BoxRunOutput out = restore.Poll(now, {0, 10});
+    for (const transfer::Outgoing& m : out.messages) {
+      if (m.bytes.size() < 7 || (m.bytes[5] & 0x0F) != 0x4) continue;
+      ++blocks;
+      restore.Noted({transfer::BoxReply::Kind::Acknowledge, 0, 0, m.bytes[6]});
+    }
+    lines.insert(lines.end(), out.lines.begin(), out.lines.end());
+    if (out.next) now = std::max(now, *out.next);
+  }
+  const library::BoxRunOutput out = restore.Stop("ERROR: MIDI OUT Port 'Box:In' is gone");
+  EXPECT_FALSE(restore.Running());
+  EXPECT_TRUE(out.finished);
+  EXPECT_TRUE(out.messages.empty());
+  ASSERT_EQ(out.lines.size(), 3u);
+  EXPECT_EQ(out.lines[0], "ERROR: MIDI OUT Port 'Box:In' is gone");
+  EXPECT_EQ(out.lines[1], "Restore: bank 05 stopped after 7 of 16 blocks; the box acknowledged 7");
+  EXPECT_EQ(out.lines[2],
+            "Restore stopped after 5 of 6 banks: 5 banks sent; the box acknowledged banks 1-4; not every block "
+            "acknowledged for 5 (7 of 16 blocks); not sent: 6");
+  EXPECT_FALSE(restore.AllAcknowledged());
 }
 
 }  // namespace

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "bank/default_bank.h"
+#include "bank/dump_codec.h"
 #include "platform/midi_input_queue.h"
+#include "platform/midi_message_core.h"
+#include "support/encoded_bank.h"
+#include "transfer/receiver.h"
 
 namespace {
 
@@ -53,7 +61,8 @@ TEST(SysexAssembler, EventsBecomeWholeMessages) {
       {"real-time between parts", {Part(dump, 0, 10), {0xFA}, Part(dump, 10, 265)}, {{0xFA}, dump}},
       {"stray data is no message", {{0x12, 0x34}, {0xF7}, note}, {note}},
       {"a new SysEx hands on one left open", {Part(dump, 0, 10), dump}, {Part(dump, 0, 10), dump}},
-      {"a status ends an open SysEx", {Part(dump, 0, 10), note}, {Part(dump, 0, 10), note}},
+      // The reader sees where the message broke off.
+      {"a status ends an open SysEx", {Part(dump, 0, 10), note}, {[&] { Bytes b = Part(dump, 0, 10); b.push_back(0x90); return b; }(), note}},
   };
   for (const Case& c : cases) {
     SysexAssembler a;
@@ -100,3 +109,69 @@ TEST(SysexAssembler, AnEndlessSysexIsDroppedAndTheFollowingDumpArrives) {
 }
 
 }  // namespace
+
+namespace {
+
+// The receiver's lines for events as JACK delivers them, through the assembler and the queue.
+struct Received : transfer::ReceiverEvents {
+  std::vector<std::string> lines;
+  std::vector<transfer::BoxReply> replies;
+  std::vector<std::string> decoded;  // the decoder's lines at the last block
+  std::unique_ptr<bank::SysexBuffer> message = std::make_unique<bank::SysexBuffer>();
+  std::unique_ptr<bank::SysexBuffer> collection = std::make_unique<bank::SysexBuffer>();
+
+  Received() { transfer::ResetReceiverState(*collection); }
+  void Log(const std::string& line) override { lines.push_back(line); }
+  void Reply(const transfer::BoxReply& r) override { replies.push_back(r); }
+  void CollectionChanged() override {}
+  void DumpComplete() override {
+    bank::BankImage image;
+    decoded = bank::DecodeDump(collection->data.data(), static_cast<size_t>(collection->validBytes()), image).log;
+  }
+  void Feed(const Events& events) {
+    SysexAssembler a;
+    for (const Bytes& m : FeedAll(a, events))
+      if (midi::IsSysexPiece(m.data(), m.size())) transfer::ReceiveSysex(m.data(), m.size(), *message, *collection, *this);
+  }
+  int Count(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
+};
+
+const std::string kStray = "Received invalid status byte during SysEx transfer --- receiver has been reset!";
+
+}  // namespace
+
+// A status byte that comes as an event of its own between two parts of a message ends that
+// message; the message after it arrives whole, at every place the break can fall.
+TEST(SysexAssemblerAndReceiver, AStatusEventLosesOnlyTheMessageItBreaks) {
+  const Bytes dump = EncodedDump(bank::DefaultBankImage());
+  const Bytes note = {0x90, 0x24, 0x64};
+  for (const uint8_t status : {uint8_t{0x90}, uint8_t{0xB0}}) {
+    const Bytes shortMessage = {status, 0x24, 0x64};
+    for (size_t cut = 1; cut < 265; ++cut) {
+      SCOPED_TRACE(testing::Message() << "status " << int(status) << ", the 4th block broken after byte " << cut);
+      Received r;
+      const size_t at = 3 * 265;
+      Events events;
+      for (size_t b = 0; b < 16; ++b) {
+        if (b != 3) events.push_back(Part(dump, b * 265, b * 265 + 265));
+        else events.insert(events.end(), {Part(dump, at, at + cut), shortMessage, Part(dump, at + cut, at + 265)});
+      }
+      r.Feed(events);
+      EXPECT_EQ(r.Count(kStray), 1);
+      EXPECT_EQ(r.collection->blockCount, 15);
+      EXPECT_NE(std::find(r.decoded.begin(), r.decoded.end(),
+                          "ERROR: wrong block or wrong order of blocks (actual: #5, expected: #4)"),
+                r.decoded.end());
+    }
+  }
+  // A reply broken so loses only itself: the acknowledge after it is counted.
+  const Bytes ack = {0xF0, 0x00, 0x00, 0x7E, 0x45, 0x0F, 0x00, 0x05, 0xF7};
+  for (size_t cut = 1; cut < ack.size(); ++cut) {
+    SCOPED_TRACE(testing::Message() << "reply broken after byte " << cut);
+    Received r;
+    r.Feed({Part(ack, 0, cut), note, Part(ack, cut, ack.size()), ack});
+    EXPECT_EQ(r.Count(kStray), 1);
+    ASSERT_EQ(r.replies.size(), 1u);
+    EXPECT_EQ(r.lines.back(), "Received Acknowledge Code: 05 - block upload was successfull");
+  }
+}

@@ -385,19 +385,26 @@ TEST(TransferJob, DumpRequestTimesOutOnlyAfterSilence) {
   }
 }
 
+// Any error reply of the addressed box after the request ends the wait, whatever byte 6 holds,
+// unless it says it answers the bank change; another box's error does not.
 TEST(TransferJob, ErrorReplyToTheDumpRequestEndsTheWait) {
-  Driver d;
-  d.job.StartDumpRequest(0);
-  d.Poll();
-  d.Advance(1000);
-  d.job.Noted(Reply(transfer::BoxReply::Kind::Error, 0x8));  // late, for the bank change: still waits
-  d.Advance(10);
-  EXPECT_TRUE(d.job.Busy());
-  d.job.Noted(Reply(transfer::BoxReply::Kind::Error, 0x5));
-  d.Poll();
-  EXPECT_FALSE(d.job.Busy());
-  d.Advance(6000);
-  EXPECT_TRUE(Notes(d).empty());  // the receiver has logged the box's error already
+  for (const int byte6 : {0x5, 0x0, -1}) {
+    Driver d;
+    d.job.StartDumpRequest(0);
+    d.Poll();
+    d.Advance(1000);
+    d.job.Noted(Reply(transfer::BoxReply::Kind::Error, 0x8));  // late, for the bank change: still waits
+    transfer::BoxReply other = Reply(transfer::BoxReply::Kind::Error, byte6);
+    other.deviceId = 3;
+    d.job.Noted(other);
+    d.Advance(10);
+    EXPECT_TRUE(d.job.Busy()) << byte6;
+    d.job.Noted(Reply(transfer::BoxReply::Kind::Error, byte6));
+    d.Poll();
+    EXPECT_FALSE(d.job.Busy()) << byte6;
+    d.Advance(6000);
+    EXPECT_TRUE(Notes(d).empty()) << byte6;  // the receiver has logged the box's error already
+  }
 }
 
 // One line after an upload sums up how the box answered its blocks, as soon as each block has a
@@ -412,12 +419,18 @@ TEST(TransferJob, UploadEndsWithASummaryOfTheBoxsReplies) {
   };
   std::vector<transfer::BoxReply> acks(16, Reply(K::Acknowledge, 0x4));
   std::vector<transfer::BoxReply> short_acks(16, Reply(K::Acknowledge, -1));  // F0 00 00 7E 45 0F F7
+  std::vector<transfer::BoxReply> zero_acks(16, Reply(K::Acknowledge, 0x0));  // F0 00 00 7E 45 0F 00 vv F7
+  std::vector<transfer::BoxReply> device5 = zero_acks;
+  for (auto& r : device5) r.deviceId = 5;
   std::vector<transfer::BoxReply> oneError = acks;
   oneError[6] = Reply(K::Error, 0x4);
   const std::vector<transfer::BoxReply> firstFour(acks.begin(), acks.begin() + 4);
   const std::vector<Case> cases = {
       {"all acknowledged", acks, "Upload of 16 blocks: 16 acknowledge replies and 0 error replies from the box", 1},
       {"short acknowledges", short_acks, "Upload of 16 blocks: 16 acknowledge replies and 0 error replies from the box", 1},
+      {"byte 6 zero", zero_acks, "Upload of 16 blocks: 16 acknowledge replies and 0 error replies from the box", 1},
+      {"another box answers", device5,
+       "Upload of 16 blocks: no reply from the box and 16 replies from device 5, which was not addressed", 2000},
       {"one refused", oneError, "Upload of 16 blocks: 15 acknowledge replies and 1 error reply from the box", 1},
       {"box gone after block 4", firstFour, "Upload of 16 blocks: 4 acknowledge replies and 0 error replies from the box",
        2000},
@@ -446,6 +459,21 @@ TEST(TransferJob, UploadEndsWithASummaryOfTheBoxsReplies) {
     d.Advance(3000);
     EXPECT_EQ(Notes(d).size(), 1u) << c.name;
     EXPECT_EQ(d.job.LastUploadReplies().blocksSent, 16) << c.name;
+  }
+}
+
+// The box's second after a bank change counts from when the request is on the wire: a port that
+// holds messages for a cycle makes the wait longer by that cycle.
+TEST(TransferJob, BankChangeWaitCoversTheHandOverDelay) {
+  for (const int delayUs : {0, 2667, 21334}) {  // none, 128 and 1024 frames at 48 kHz
+    Driver d;
+    d.controls.handOverDelay = std::chrono::microseconds(delayUs);
+    d.job.StartDumpRequest(0);
+    d.Poll();
+    d.Advance(2000);
+    ASSERT_GE(d.sent.size(), 2u);
+    EXPECT_GE(d.sent[1].at - d.sent[0].at, 1000 + (delayUs + 999) / 1000) << delayUs;
+    EXPECT_LE(d.sent[1].at - d.sent[0].at, 1000 + (delayUs + 999) / 1000 + 1) << delayUs;
   }
 }
 
