@@ -174,19 +174,30 @@ class TransferWindowTest : public QObject {
     QTest::addColumn<int>("errorAt");  // block answered with an error instead, -1: none
     QTest::addColumn<QString>("summary");
     QTest::addColumn<int>("after");    // ms from the last block to the summary
+    QTest::addColumn<int>("byte6");    // of each reply: 04 names the block command; a box may send 00
+    QTest::addColumn<int>("device");   // that answers; the window addresses device 0
     QTest::newRow("all acknowledged") << 16 << -1
-                                      << "Upload of 16 blocks: 16 acknowledge replies and 0 error replies from the box" << 0;
+                                      << "Upload of 16 blocks: 16 acknowledge replies and 0 error replies from the box" << 0
+                                      << 4 << 0;
+    QTest::newRow("all acknowledged, byte 6 zero")
+        << 16 << -1 << "Upload of 16 blocks: 16 acknowledge replies and 0 error replies from the box" << 0 << 0 << 0;
     QTest::newRow("one refused") << 16 << 9
-                                 << "Upload of 16 blocks: 15 acknowledge replies and 1 error reply from the box" << 0;
+                                 << "Upload of 16 blocks: 15 acknowledge replies and 1 error reply from the box" << 0
+                                 << 0 << 0;
     QTest::newRow("box gone after block 4")
-        << 4 << -1 << "Upload of 16 blocks: 4 acknowledge replies and 0 error replies from the box" << 2000;
-    QTest::newRow("silent box") << 0 << -1 << "Upload of 16 blocks: no reply from the box" << 2000;
+        << 4 << -1 << "Upload of 16 blocks: 4 acknowledge replies and 0 error replies from the box" << 2000 << 4 << 0;
+    QTest::newRow("silent box") << 0 << -1 << "Upload of 16 blocks: no reply from the box" << 2000 << 4 << 0;
+    QTest::newRow("only another box answers")
+        << 16 << -1 << "Upload of 16 blocks: no reply from the box and 16 replies from device 5, which was not addressed"
+        << 2000 << 0 << 5;
   }
   void uploadSummaryCountsTheBoxsReplies() {
     QFETCH(int, acks);
     QFETCH(int, errorAt);
     QFETCH(QString, summary);
     QFETCH(int, after);
+    QFETCH(int, byte6);
+    QFETCH(int, device);
     TestWindows w;
     TForm1& f = *w.form;
     WindowClock clock(f);
@@ -197,8 +208,8 @@ class TransferWindowTest : public QObject {
     f.MidiIn1SysEx(QByteArray("\xF0\x00\x00\x7E\x45\x0F\x08\x00\xF7", 9));  // the bank change's, no block's
     for (int k = 0; k < 16; ++k) {
       clock.Advance(20);
-      const char command = k == errorAt ? '\x0E' : '\x0F';
-      if (k < acks) f.MidiIn1SysEx(QByteArray("\xF0\x00\x00\x7E\x45", 5) + command + '\x04' + char(k) + '\xF7');
+      const char command = char((device << 4) | (k == errorAt ? 0x0E : 0x0F));
+      if (k < acks) f.MidiIn1SysEx(QByteArray("\xF0\x00\x00\x7E\x45", 5) + command + char(byte6) + char(k) + '\xF7');
     }
     const int lastBlock = clock.Elapsed();
     QVERIFY(!f.TransferInProgress());
