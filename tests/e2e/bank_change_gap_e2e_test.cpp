@@ -12,6 +12,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/whole_box.h"
+#include "platform/midi_ports.h"
 #include "platform/spin_edit.h"
 #include "support/midi_peers.h"
 #include "support/settings_store.h"
@@ -81,6 +83,10 @@ class BankChangeGapE2eTest : public QObject {
     QTest::newRow("1024 frames") << 1024;
   }
 
+  // The request leaves at the first cycle after it is handed over. A request handed over just
+  // after a cycle began waits almost a whole cycle, the next one handed over 1000 ms later may
+  // wait next to nothing: the window's own note, looped back from its MIDI Out to its MIDI In,
+  // arrives as a cycle begins, and starts the transfer at once.
   void secondAfterTheBankChangeHoldsOnTheWire() {
     QFETCH(int, frames);
     OwnServer server(frames);
@@ -92,27 +98,36 @@ class BankChangeGapE2eTest : public QObject {
       TForm1& f = rig->form;
       BoxSim& box = rig->box;
       f.SysexSendSpeed->setValue(0);
-      f.PatternNumber->setValue(3);
-
-      // A dump request, several times over so that the hand-over falls at other places of a cycle.
-      for (int k = 1; k <= 4; ++k) {
-        QTRY_VERIFY_WITH_TIMEOUT(f.RequestSysexDump->isEnabled(), 10000);
-        QTest::mouseClick(f.RequestSysexDump, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(box.StampOf("dump request", k) > 0, 10000);
-        const qint64 gap = box.StampOf("dump request", k) - box.StampOf("bank change request", k);
-        QVERIFY2(gap >= 1000000, qPrintable(QString("dump request %1 us after the bank change").arg(gap)));
-        QTRY_VERIFY_WITH_TIMEOUT(box.StampOf("dump block 15 of bank", k) > 0, 10000);
+      QCOMPARE(QProcess::execute("jack_connect", {"Knobrig64E Editor:MIDI Out", "Knobrig64E Editor:MIDI In"}), 0);
+      bool upload = false;
+      const auto start = QObject::connect(f.MidiIn1, &TMidiIn::OnShort, &f, [&](int status, int, int) {
+        if (status != 0x90) return;
+        if (upload) f.SendSysexToKnobrig->trigger();
+        else f.RequestSysexDump->click();
+      });
+      const int rounds = 4;
+      for (int k = 1; k <= 2 * rounds; ++k) {
+        upload = k > rounds;
+        QTRY_VERIFY_WITH_TIMEOUT(!f.TransferInProgress() && f.RequestSysexDump->isEnabled(), 10000);
+        f.MidiOut1->Put(0x90, 0x24, 0x01);
+        const QString after = upload ? "stored bank #1" : "dump request";
+        QTRY_VERIFY_WITH_TIMEOUT(box.LinesStartingWith(upload ? after : "recv").filter(after).size() ==
+                                     (upload ? k - rounds : k),
+                                 10000);
       }
-      // An upload: its first block.
-      QTRY_VERIFY_WITH_TIMEOUT(f.SlowSendToKnobrig->isEnabled(), 10000);
-      QTest::mouseClick(f.SlowSendToKnobrig, Qt::LeftButton);
-      QTRY_VERIFY_WITH_TIMEOUT(!box.LinesStartingWith("stored bank #3").isEmpty(), 10000);
-      QString firstBlock;
+      QObject::disconnect(start);
+      QStringList firstBlocks;
       for (const QString& line : box.Lines())
-        if (line.startsWith("recv ") && line.endsWith("dump block 0")) firstBlock = line;
-      QVERIFY(!firstBlock.isEmpty());
-      const qint64 gap = box.StampOf(firstBlock) - box.StampOf("bank change request", 5);
-      QVERIFY2(gap >= 1000000, qPrintable(QString("first block %1 us after the bank change").arg(gap)));
+        if (line.startsWith("recv ") && line.endsWith("dump block 0")) firstBlocks << line;
+      QCOMPARE(firstBlocks.size(), rounds);
+      for (int k = 1; k <= 2 * rounds; ++k) {
+        const qint64 change = box.StampOf("bank change request", k);
+        const qint64 next = k <= rounds ? box.StampOf("dump request", k)
+                                        : box.StampOf(firstBlocks[k - rounds - 1], k - rounds);
+        const qint64 gap = next - change;
+        qInfo("%d frames: %s %lld us after the bank change", frames, k <= rounds ? "dump request" : "first block", gap);
+        QVERIFY2(gap >= 1000000, qPrintable(QString("%1 us after the bank change").arg(gap)));
+      }
       rig->box.Stop();
       rig.reset();
     }
