@@ -320,6 +320,7 @@ class TForm1 : public QWidget {
   QStringList ButtPresetTitles;
   QString PresetsFileName;  // empty: the first vkr64epresets.ini found (user's, program's, installed)
   void ReadPresets();       // replaces the lists; run again after PresetsFileName changes
+  QString PresetsSource;    // which presets file was read, for the lists' tool tips and Help
   void FillPresetLists();   // the pages' drop-downs from the lists
   void ShowPotPresetName();
   void ShowButtPresetName();
@@ -429,6 +430,7 @@ class TForm1 : public QWidget {
   void FitWindowToPages();
   void BuildTransferPage();
   void BuildHelpPage();
+  void ShowHelpText();
 };
 
 // The two windows that exist for the whole run.
