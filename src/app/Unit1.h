@@ -158,8 +158,10 @@ class TForm1 : public QWidget {
   void OpenSysexClick();
   // What "Open Sysex File" does with the chosen file; also the file given at start.
   void OpenChosenSysexFile(const QString& fileName);
+  void OpenSysexFileAt(const QByteArray& path);  // as the file system names it
   void StoreSysexClick();
   void ReadSysexFile(const QString& fileName);
+  void ReadSysexFileAt(const QByteArray& path);
   bool WriteSysexFile(const QString& fileName);  // true when the file was written
   void RememberSaveFolder(const QString& fileName);
   bool ExportIniFile(const QString& fileName);  // true when the file was written
