@@ -115,10 +115,9 @@ void BankLibrary::BuildPage() {
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setAllColumnsShowFocus(true);
+  // As wide as their headers and entries at any font; the file name takes the rest.
   list_->header()->setStretchLastSection(true);
-  list_->setColumnWidth(0, 44);
-  list_->setColumnWidth(1, 140);
-  list_->setColumnWidth(2, 120);
+  for (int column : {0, 1, 2}) list_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
   summary_ = new QLabel(Page);
   summary_->setObjectName("LibrarySummary");

@@ -138,7 +138,7 @@ void TForm1::FormCreate() {
 
   PortChoice->FillLists();
   StatusLabel->setText("No MIDI Out Port Selected");
-  StatusLabel->setStyleSheet(QString("color: %1;").arg(StatusShade(transfer::StatusColour::Red, palette()).name()));
+  ShowInShade(StatusLabel, StatusShade(transfer::StatusColour::Red, palette()));
 
   ResetReceiverBuffer();
   ReadPresets();

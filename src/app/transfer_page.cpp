@@ -171,7 +171,11 @@ void TForm1::BuildTransferPage() {
   CrestURLLabel = MakeLabel(banner, "CrestURLLabel", "https://knobrig.invalid/knobrig64e");
   CrestURLLabel->move(16, 22);
   CrestURLLabel->setCursor(Qt::PointingHandCursor);
-  CrestURLLabel->setStyleSheet(QString("color: %1; text-decoration: underline;").arg(LinkShade(palette()).name()));
+  // Only the underline is the label's own: the size follows the window's font.
+  QFont underlined;
+  underlined.setUnderline(true);
+  CrestURLLabel->setFont(underlined);
+  ShowInShade(CrestURLLabel, LinkShade(palette()));
   OnClick(CrestURLLabel, [this] { CrestURLLabelClick(); });
 
   HintsButton = MakeButton(p, "HintsButton", "About/Hints ...", kTransferButtonWidth);
@@ -186,7 +190,7 @@ void TForm1::BuildTransferPage() {
   MIDIOutComboBox->setObjectName("MIDIOutComboBox");
 
   StatusLabel = MakeLabel(p, "StatusLabel", "");
-  QFont bold = StatusLabel->font();
+  QFont bold;  // only the weight is the label's own: the size follows the window's font
   bold.setBold(true);
   StatusLabel->setFont(bold);
 

@@ -163,11 +163,11 @@ QLabel* NewCaption(QWidget* parent, const QString& text, QWidget* field, const c
 
 QLabel* NewHex(QWidget* parent, const char* name, const QString& text) {
   QLabel* l = Named(new HexLabel(text, parent), name);
-  // The desktop's fixed-width face at the size of the page's own text.
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  const QFont shown = parent ? parent->font() : QFont();
-  if (shown.pointSizeF() > 0) fixed.setPointSizeF(shown.pointSizeF());
-  else if (shown.pixelSize() > 0) fixed.setPixelSize(shown.pixelSize());
+  // The desktop's fixed-width face; only the face is the label's own, so its size follows the
+  // page's text, also when the desktop's font changes.
+  QFont fixed;
+  fixed.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+  fixed.setStyleHint(QFont::TypeWriter);
   l->setFont(fixed);
   l->setAlignment(Qt::AlignCenter);
   return l;

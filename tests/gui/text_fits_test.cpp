@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,10 +11,12 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
 #include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QtTest>
 #include <cmath>
 
@@ -123,6 +126,19 @@ void CheckLog(Clipped& c, const MessageLogView* log, int rows) {
     c.Note(QString("%1: %2 rows need %3 px, shown in %4").arg(Where(log)).arg(rows).arg(rows * row).arg(log->viewport()->height()));
 }
 
+void CheckHeader(Clipped& c, const QHeaderView* header) {
+  for (int i = 0; i < header->count(); ++i) {
+    if (header->isSectionHidden(i)) continue;
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.section = i;
+    opt.rect = QRect(0, 0, header->sectionSize(i), header->height());
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+    c.Check(header, header->model()->headerData(i, header->orientation()).toString(), label.width(), header->font(),
+            label.height());
+  }
+}
+
 void CheckTabs(Clipped& c, const QTabBar* tabs) {
   for (int i = 0; i < tabs->count(); ++i) {
     if (!tabs->isTabVisible(i)) continue;
@@ -141,6 +157,7 @@ void CheckShown(Clipped& c, QWidget* top) {
     else if (auto* spin = qobject_cast<QSpinBox*>(w)) CheckSpin(c, spin);
     else if (auto* log = qobject_cast<MessageLogView*>(w)) CheckLog(c, log, 7);
     else if (auto* tabs = qobject_cast<QTabBar*>(w)) CheckTabs(c, tabs);
+    else if (auto* header = qobject_cast<QHeaderView*>(w)) CheckHeader(c, header);
     else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QComboBox*>(w->parentWidget()) &&
                                                        !qobject_cast<QSpinBox*>(w->parentWidget()))
       c.Check(edit, edit->text(), edit->contentsRect().width() - 2 * kLineEditMargin, edit->font());
@@ -172,13 +189,17 @@ class TextFitsTest : public QObject {
     QFont f = font_;
     f.setPointSize(points);
     QApplication::setFont(f);
-    TestWindows w;
+    FakeMidiSystem none;
+    none.noSystem = true;  // its line is the log's first
+    TestWindows w(none);
     TForm1& form = *w.form;
-    for (int i = 0; i < 12; ++i) form.WriteMsg("line " + std::to_string(i));
-    form.WriteMsg("MIDI OUT Port '" + std::string(120, 'x') + "' not found, None selected");  // wider than the log
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Clipped c;
+    if (form.ListBox->horizontalScrollBar()->maximum() > 0)
+      c.Note(QString("the log's lines need %1 px more than its width").arg(form.ListBox->horizontalScrollBar()->maximum()));
+    for (int i = 0; i < 12; ++i) form.WriteMsg("line " + std::to_string(i));
+    form.WriteMsg("MIDI OUT Port '" + std::string(120, 'x') + "' not found, None selected");  // wider than the log
     for (int page = 0; page < form.PageControl1->count(); ++page) {
       form.PageControl1->setCurrentIndex(page);
       Settle();
@@ -192,6 +213,28 @@ class TextFitsTest : public QObject {
     }
     if (!c.Found().isEmpty()) qWarning().noquote() << c.Found().join('\n');
     QCOMPARE(c.Found().size(), 0);
+  }
+
+  // A font the desktop changes while the program runs reaches every text of the main window.
+  void fontChangeWhileRunningReachesEveryText() {
+    TestWindows w;
+    TForm1& form = *w.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QFont f = font_;
+    f.setPointSize(14);
+    QApplication::setFont(f);
+    QStringList kept;
+    for (int page = 0; page < form.PageControl1->count(); ++page) {
+      form.PageControl1->setCurrentIndex(page);
+      Settle();
+      for (const QWidget* shown : form.findChildren<QWidget*>()) {
+        if (shown->isVisible() && shown->font().pointSizeF() != 14) kept << Where(shown) + ": " + shown->font().toString();
+      }
+    }
+    kept.removeDuplicates();
+    if (!kept.isEmpty()) qWarning().noquote() << kept.join('\n');
+    QCOMPARE(kept.size(), 0);
   }
 
   // The virtual box keeps its designed places at 9 pt and grows with a larger font as far as the
