@@ -67,9 +67,12 @@ TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window), zoom_(Fon
   BackLightLCDPanel->setObjectName("BackLightLCDPanel");
   BackLightLCDPanel->setAccessibleName("LCD");
   BackLightLCDPanel->setProperty("Tag", kLcdTag);
-  BackLightLCDPanel->setGeometry(Zoomed(QRect(248, 16, 188, 72)));
   BackLightLCDPanel->SetTextSize(4, 16);
   BackLightLCDPanel->SetDots({});
+  BackLightLCDPanel->SetScale(zoom_);
+  // Whole-pixel dots that grow with the box may need a little more than the zoomed panel.
+  const QRect lcd = Zoomed(QRect(248, 16, 188, 72));
+  BackLightLCDPanel->setGeometry(QRect(lcd.topLeft(), lcd.size().expandedTo(BackLightLCDPanel->sizeHint())));
   BackLightLCDPanel->SetColors(QColor(0, 0, 128), QColor(255, 255, 0), QColor(128, 0, 128));
 
   LCDPanel = new TPanel(this);

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "platform/knob.h"
+#include "platform/lcd_label.h"
 #include "platform/message_log_view.h"
 #include "platform/pad_button.h"
 #include "support/test_windows.h"
@@ -258,6 +259,44 @@ class TextFitsTest : public QObject {
     QCOMPARE(w.form->Knobs[1]->geometry(), QRect(QPoint(std::lround(80 * zoom), std::lround(120 * zoom)),
                                                  QPoint(std::lround(120 * zoom) - 1, std::lround(160 * zoom) - 1)));
     QCOMPARE(ZezozEriv->font().pixelSize(), int(std::lround(11 * zoom)));
+  }
+
+  // The dot-matrix LCD fills its panel with dots of one size, in whole pixels of the screen, at
+  // any font and scale factor.
+  void lcdDotsAreEvenAndFillThePanel_data() {
+    QTest::addColumn<int>("points");
+    QTest::newRow("9 pt") << 9;
+    QTest::newRow("11 pt") << 11;
+    QTest::newRow("14 pt") << 14;
+  }
+  void lcdDotsAreEvenAndFillThePanel() {
+    QFETCH(int, points);
+    QFont f = font_;
+    f.setPointSize(points);
+    QApplication::setFont(f);
+    TestWindows w;
+    w.form->ShowZezozErivClick();
+    TLCDLabel* lcd = ZezozEriv->BackLightLCDPanel;
+    lcd->SetCaption(QString(64, QChar(0x0F)));  // every dot lit
+    const QImage image = lcd->grab().toImage();
+    // Runs of lit pixels along every row and every column: one length each way, across the panel.
+    QSet<int> across, down;
+    QRect lit;
+    auto runs = [&](int length, auto on, QSet<int>& found) {
+      for (int i = 0, run = 0; i <= length; ++i) {
+        if (i < length && on(i)) { ++run; continue; }
+        if (run) found << run;
+        run = 0;
+      }
+    };
+    for (int y = 0; y < image.height(); ++y)
+      runs(image.width(), [&](int x) { return image.pixelColor(x, y) == lcd->PixelOn() && (lit |= QRect(x, y, 1, 1), true); }, across);
+    for (int x = 0; x < image.width(); ++x)
+      runs(image.height(), [&](int y) { return image.pixelColor(x, y) == lcd->PixelOn(); }, down);
+    QCOMPARE(across.size(), 1);
+    QCOMPARE(down.size(), 1);
+    QVERIFY2(lit.width() >= 0.85 * image.width() && lit.height() >= 0.75 * image.height(),
+             qPrintable(QString("dots over %1 x %2 of %3 x %4").arg(lit.width()).arg(lit.height()).arg(image.width()).arg(image.height())));
   }
 
   // The designed size holds at the small default font, and the window grows with larger ones.
