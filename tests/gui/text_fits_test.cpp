@@ -239,7 +239,8 @@ class TextFitsTest : public QObject {
   }
 
   // The virtual box keeps its designed places at 9 pt and grows with a larger font as far as the
-  // screen is wide: knobs, buttons and their numbers together.
+  // screen is wide: knobs, buttons and their numbers together. A screen too small for it (a large
+  // scale factor) has it smaller; it stands inside the screen's free area.
   void virtualBoxGrowsWithTheFont_data() {
     QTest::addColumn<int>("points");
     QTest::newRow("9 pt") << 9;
@@ -253,12 +254,21 @@ class TextFitsTest : public QObject {
     TestWindows w;
     w.form->ShowZezozErivClick();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const double zoom = std::max(1.0, std::min({points / 9.0, (screen.width() - 81) / 860.0, (screen.height() - 138) / 560.0}));
+    const double grown = std::max(1.0, std::min({points / 9.0, (screen.width() - 81) / 860.0, (screen.height() - 138) / 560.0}));
+    const double zoom = std::min({grown, screen.width() / 860.0, screen.height() / 560.0});
     QCOMPARE(ZezozEriv->Zoom(), zoom);
     QTRY_COMPARE(ZezozEriv->frameGeometry().width(), int(std::lround(860 * zoom)));
     QCOMPARE(w.form->Knobs[1]->geometry(), QRect(QPoint(std::lround(80 * zoom), std::lround(120 * zoom)),
                                                  QPoint(std::lround(120 * zoom) - 1, std::lround(160 * zoom) - 1)));
     QCOMPARE(ZezozEriv->font().pixelSize(), int(std::lround(11 * zoom)));
+    for (int knobs : {16, 64}) {
+      w.form->KnobCount = knobs;
+      w.form->ShowZezozErivClick();
+      QTRY_VERIFY2(screen.contains(ZezozEriv->frameGeometry()),
+                   qPrintable(QString("%1 knobs at %2,%3 %4 x %5").arg(knobs).arg(ZezozEriv->frameGeometry().x())
+                                  .arg(ZezozEriv->frameGeometry().y()).arg(ZezozEriv->frameGeometry().width())
+                                  .arg(ZezozEriv->frameGeometry().height())));
+    }
   }
 
   // The dot-matrix LCD fills its panel with dots of one size, in whole pixels of the screen, at
