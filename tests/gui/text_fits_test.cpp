@@ -312,7 +312,9 @@ class TextFitsTest : public QObject {
   // The designed size holds at the small default font, and the window grows with larger ones.
   void windowGrowsWithTheFont() {
     TestWindows small;
-    QCOMPARE(small.form->size(), QSize(578, 455));
+    // On a screen too small for it (a large scale factor), as small as the pages allow.
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QCOMPARE(small.form->size(), QSize(578, 455).boundedTo(room).expandedTo(small.form->minimumSizeHint()));
     QFont f = font_;
     f.setPointSize(14);
     QApplication::setFont(f);
