@@ -124,7 +124,26 @@ TComboBox* NewEditableList(QWidget* parent, const char* name, const QStringList&
   return c;
 }
 
-void FitToItems(TComboBox* list) {
+namespace {
+
+void FitListToItems(TComboBox* list);
+
+// Measured again when the list's font changes, as when the desktop's changes while running.
+class FitsItems : public QObject {
+ public:
+  explicit FitsItems(TComboBox* list) : QObject(list), list_(list) { list->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FontChange) FitListToItems(list_);
+    return false;
+  }
+
+ private:
+  TComboBox* list_;
+};
+
+void FitListToItems(TComboBox* list) {
   int text = 0;
   const QFontMetrics fm(list->font());
   for (int i = 0; i < list->count(); ++i) text = std::max(text, fm.horizontalAdvance(list->itemText(i).trimmed()));
@@ -137,6 +156,13 @@ void FitToItems(TComboBox* list) {
   constexpr int kTextMargins = 2 * 2 + 2;  // the text field's own, and a pixel of air each side
   list->setMinimumContentsLength(0);
   list->setMinimumWidth(text + opt.rect.width() - field.width() + kTextMargins);
+}
+
+}  // namespace
+
+void FitToItems(TComboBox* list) {
+  FitListToItems(list);
+  new FitsItems(list);
 }
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength, const QString& text) {

@@ -216,7 +216,8 @@ class TextFitsTest : public QObject {
     QCOMPARE(c.Found().size(), 0);
   }
 
-  // A font the desktop changes while the program runs reaches every text of the main window.
+  // A font the desktop changes while the program runs reaches every text of the main window, and
+  // each still fits.
   void fontChangeWhileRunningReachesEveryText() {
     TestWindows w;
     TForm1& form = *w.form;
@@ -225,17 +226,19 @@ class TextFitsTest : public QObject {
     QFont f = font_;
     f.setPointSize(14);
     QApplication::setFont(f);
-    QStringList kept;
+    Clipped c;
     for (int page = 0; page < form.PageControl1->count(); ++page) {
       form.PageControl1->setCurrentIndex(page);
       Settle();
+      CheckShown(c, &form);
       for (const QWidget* shown : form.findChildren<QWidget*>()) {
-        if (shown->isVisible() && shown->font().pointSizeF() != 14) kept << Where(shown) + ": " + shown->font().toString();
+        if (shown->isVisible() && shown->font().pointSizeF() != 14) c.Note(Where(shown) + ": " + shown->font().toString());
       }
     }
-    kept.removeDuplicates();
-    if (!kept.isEmpty()) qWarning().noquote() << kept.join('\n');
-    QCOMPARE(kept.size(), 0);
+    QStringList found = c.Found();
+    found.removeDuplicates();
+    if (!found.isEmpty()) qWarning().noquote() << found.join('\n');
+    QCOMPARE(found.size(), 0);
   }
 
   // The virtual box keeps its designed places at 9 pt and grows with a larger font as far as the
