@@ -159,8 +159,10 @@ class TForm1 : public QWidget {
   void OpenSysexClick();
   // What "Open Sysex File" does with the chosen file; also the file given at start.
   void OpenChosenSysexFile(const QString& fileName);
+  void OpenSysexFileAt(const QByteArray& path);  // as the file system names it
   void StoreSysexClick();
   void ReadSysexFile(const QString& fileName);
+  void ReadSysexFileAt(const QByteArray& path);
   bool WriteSysexFile(const QString& fileName);  // true when the file was written
   void RememberSaveFolder(const QString& fileName);
   bool ExportIniFile(const QString& fileName);  // true when the file was written
@@ -324,6 +326,7 @@ class TForm1 : public QWidget {
   QStringList ButtPresetTitles;
   QString PresetsFileName;  // empty: the first vkr64epresets.ini found (user's, program's, installed)
   void ReadPresets();       // replaces the lists; run again after PresetsFileName changes
+  QString PresetsSource;    // which presets file was read, for the lists' tool tips and Help
   void FillPresetLists();   // the pages' drop-downs from the lists
   void ShowPotPresetName();
   void ShowButtPresetName();
@@ -433,6 +436,7 @@ class TForm1 : public QWidget {
   void FitWindowToPages();
   void BuildTransferPage();
   void BuildHelpPage();
+  void ShowHelpText();
 };
 
 // The two windows that exist for the whole run.

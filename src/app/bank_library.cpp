@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "Unit1.h"
 #include "bank/bank_as_shown.h"
 #include "bank/bank_diff.h"
@@ -33,16 +35,25 @@
 
 namespace {
 
-constexpr int kPathRole = Qt::UserRole;  // an entry's full path
+constexpr int kPathRole = Qt::UserRole;         // an entry's full path as text
+constexpr int kPathBytesRole = Qt::UserRole + 1;  // and as the file system has it
 
 QString Quoted(const QString& path) { return "'" + QFileInfo(path).fileName() + "'"; }
 
 bool IsSyxFile(const QString& path) { return path.endsWith(".syx", Qt::CaseInsensitive); }
 
-// File names in the file system's own encoding, whatever it makes of them as text.
-library::LibraryEntry ReadEntry(const QFileInfo& file) {
-  return library::ReadLibraryEntry(QFile::encodeName(file.absolutePath()).toStdString(),
-                                   QFile::encodeName(file.fileName()).toStdString());
+// File names in the file system's own encoding, whatever it makes of them as text: a name that is
+// no valid text does not come back from its shown form.
+library::LibraryEntry ReadEntry(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  return library::ReadLibraryEntry(path.left(std::max<qsizetype>(slash, 0)).toStdString(),
+                                   path.mid(slash + 1).toStdString());
+}
+
+QDateTime Modified(const QByteArray& path) {
+  struct stat st {};
+  if (stat(path.constData(), &st) != 0) return {};
+  return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
 }
 
 }  // namespace
@@ -104,10 +115,9 @@ void BankLibrary::BuildPage() {
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setAllColumnsShowFocus(true);
+  // As wide as their headers and entries at any font; the file name takes the rest.
   list_->header()->setStretchLastSection(true);
-  list_->setColumnWidth(0, 44);
-  list_->setColumnWidth(1, 140);
-  list_->setColumnWidth(2, 120);
+  for (int column : {0, 1, 2}) list_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
   summary_ = new QLabel(Page);
   summary_->setObjectName("LibrarySummary");
@@ -175,7 +185,7 @@ void BankLibrary::Refresh() {
   folderLabel_->setText(QDir::toNativeSeparators(folder_));
   folderLabel_->setToolTip(folderLabel_->text());
 
-  const QString selected = SelectedFile();
+  const QByteArray selected = SelectedFileBytes();
   if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
   if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
   // Watched before they are read: a change while they are read comes as one more refresh.
@@ -189,17 +199,18 @@ void BankLibrary::Refresh() {
   list_->clear();
   QTreeWidgetItem* again = nullptr;
   for (const library::LibraryEntry& e : entries) {
-    const QString path = dir.filePath(QFile::decodeName(QByteArray::fromStdString(e.fileName)));
-    const QFileInfo info(path);
+    const QByteArray bytes = QFile::encodeName(folder_) + "/" + QByteArray::fromStdString(e.fileName);
+    const QString fileName = QFile::decodeName(QByteArray::fromStdString(e.fileName));
     auto* item = new QTreeWidgetItem(list_);
     item->setText(0, e.bank ? QString("%1").arg(e.bank, 2, 10, QChar('0')) : QString());
     item->setText(1, e.valid ? QString::fromStdString(e.bankName) : QString("(no valid bank)"));
-    item->setText(2, info.lastModified().toString("yyyy-MM-dd hh:mm"));
-    item->setText(3, info.fileName());
-    item->setData(0, kPathRole, path);
+    item->setText(2, Modified(bytes).toString("yyyy-MM-dd hh:mm"));
+    item->setText(3, fileName);
+    item->setData(0, kPathRole, dir.filePath(fileName));
+    item->setData(0, kPathBytesRole, bytes);
     item->setData(1, kPathRole, QString::fromStdString(library::EntrySummary(e)));
     if (!e.valid) item->setForeground(1, QColor(160, 0, 0));
-    if (path == selected) again = item;
+    if (bytes == selected) again = item;
   }
   if (again) list_->setCurrentItem(again);
   ShowSelectedSummary();
@@ -208,6 +219,11 @@ void BankLibrary::Refresh() {
 QString BankLibrary::SelectedFile() const {
   const QTreeWidgetItem* item = list_->currentItem();
   return item ? item->data(0, kPathRole).toString() : QString();
+}
+
+QByteArray BankLibrary::SelectedFileBytes() const {
+  const QTreeWidgetItem* item = list_->currentItem();
+  return item ? item->data(0, kPathBytesRole).toByteArray() : QByteArray();
 }
 
 void BankLibrary::ShowSelectedSummary() {
@@ -219,8 +235,8 @@ void BankLibrary::ShowSelectedSummary() {
                                                    : "This folder does not exist (any more).");
     return;
   }
-  const QFileInfo file(item->data(0, kPathRole).toString());
-  QString text = item->data(1, kPathRole).toString() + "\nModified " + file.lastModified().toString("yyyy-MM-dd hh:mm:ss");
+  const QByteArray file = item->data(0, kPathBytesRole).toByteArray();
+  QString text = item->data(1, kPathRole).toString() + "\nModified " + Modified(file).toString("yyyy-MM-dd hh:mm:ss");
   // Read again: the shown bank may have changed since the list was made.
   const library::LibraryEntry e = ReadEntry(file);
   if (e.valid) {
@@ -232,19 +248,23 @@ void BankLibrary::ShowSelectedSummary() {
 }
 
 void BankLibrary::OpenSelectedEntry() {
-  const QString path = SelectedFile();
+  const QByteArray path = SelectedFileBytes();
   if (!path.isEmpty()) OpenFile(path);
 }
 
-void BankLibrary::OpenFile(const QString& path) {
-  if (!QFileInfo::exists(path)) {
-    form_.WriteMsg(QString("'%1' no longer exists.").arg(path).toStdString());
-    recent_.removeAll(path);
+void BankLibrary::OpenFile(const QString& path) { OpenFile(QFile::encodeName(path)); }
+
+void BankLibrary::OpenFile(const QByteArray& path) {
+  struct stat st {};
+  if (stat(path.constData(), &st) != 0) {
+    const QString shown = QFile::decodeName(path);
+    form_.WriteMsg(QString("'%1' no longer exists.").arg(shown).toStdString());
+    recent_.removeAll(shown);
     StoreSettings();
     return;
   }
   if (!form_.ConfirmUnsavedEdits("Store them before opening another file?")) return;
-  form_.OpenChosenSysexFile(path);
+  form_.OpenSysexFileAt(path);
 }
 
 void BankLibrary::FileUsed(const QString& path) {
@@ -298,17 +318,21 @@ void BankLibrary::CompareWithFileClick() {
 }
 
 void BankLibrary::CompareWithFile(const QString& path) {
-  const QFileInfo info(path);
-  const library::LibraryEntry e = ReadEntry(info);
+  CompareWithFile(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+}
+
+void BankLibrary::CompareWithFile(const QByteArray& path) {
+  const QString shown = Quoted(QFile::decodeName(path));
+  const library::LibraryEntry e = ReadEntry(path);
   if (!e.valid) {
-    CompareRefused(Quoted(path), QString::fromStdString(e.problem));
+    CompareRefused(shown, QString::fromStdString(e.problem));
     return;
   }
-  Compare(Quoted(path), e.image);
+  Compare(shown, e.image);
 }
 
 void BankLibrary::CompareWithSelectedEntry() {
-  const QString path = SelectedFile();
+  const QByteArray path = SelectedFileBytes();
   if (!path.isEmpty()) CompareWithFile(path);
 }
 

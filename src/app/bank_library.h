@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,8 +36,10 @@ class BankLibrary : public QObject {
 
   // Opens a bank file as "Open Sysex File" does, with the unsaved-edits question first.
   void OpenFile(const QString& path);
+  void OpenFile(const QByteArray& path);  // as the file system names it
   void OpenSelectedEntry();
   QString SelectedFile() const;  // full path; empty when no entry is selected
+  QByteArray SelectedFileBytes() const;
 
   // The window took a bank over from this file, or stored the bank in it.
   void FileUsed(const QString& path);
@@ -48,6 +51,7 @@ class BankLibrary : public QObject {
   // received from the box; the file dialog asks for a file.
   void CompareWithFileClick();
   void CompareWithFile(const QString& path);
+  void CompareWithFile(const QByteArray& path);
   void CompareWithSelectedEntry();
   void CompareWithReceivedBank();
   BankCompareWindow* CompareWindow();  // made when first needed

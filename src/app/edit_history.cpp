@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "Unit1.h"
+#include "bank/bank_as_shown.h"
 #include "module_state.h"
 #include "platform/combo_box.h"
 
@@ -86,6 +87,7 @@ EditHistory::EditHistory(TForm1& form) : form_(form) {
   row->addWidget(MakeToolButton(corner, "UndoButton", undo_));
   row->addWidget(MakeToolButton(corner, "RedoButton", redo_));
   form.PageControl1->setCornerWidget(corner, Qt::TopRightCorner);
+  connect(form_.LoadSettingsToForm, &QAction::triggered, this, [this] { TakenOver(); });
 }
 
 // Every control of the three editor pages reports its changes; the comparison of images decides
@@ -114,8 +116,14 @@ void EditHistory::Start() {
     CheckEdits();
     tracker_.closeStep();
   });
-  connect(form_.LoadSettingsToForm, &QAction::triggered, this, [this] { TakenOver(); });
-  tracker_.start(form_.BankAsShown());
+  // A bank given at start came after the built-in one: it is a step, as if opened later.
+  if (firstBank_ && takeOversBeforeStart_ > 1) {
+    tracker_.start(*firstBank_);
+    tracker_.takeOver(form_.BankAsShown());
+  } else {
+    tracker_.start(form_.BankAsShown());
+  }
+  firstBank_.reset();
   started_ = true;
   UpdateActions();
   UpdateModifiedMark();
@@ -149,7 +157,12 @@ void EditHistory::CheckEdits() {
 
 // A dump was taken over: one step, and the bank to compare with from now on.
 void EditHistory::TakenOver() {
-  if (!started_ || showingStep_) return;
+  if (showingStep_) return;
+  if (!started_) {
+    // The pages are not there yet: the first bank, as they will show it, is where the steps begin.
+    if (++takeOversBeforeStart_ == 1) firstBank_ = bank::BankAsShown(BankImage);
+    return;
+  }
   checkPending_ = false;  // the fields it set are part of the take-over
   tracker_.takeOver(form_.BankAsShown());
   UpdateActions();

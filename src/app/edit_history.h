@@ -51,4 +51,6 @@ class EditHistory : public QObject {
   bool showingStep_ = false;   // an undo or redo is putting a step on the pages
   std::vector<const QObject*> typingFields_;  // their typing folds into one step; key = index + 1
   std::optional<bank::BankImage> sending_;  // the bank an upload under way encoded
+  int takeOversBeforeStart_ = 0;
+  std::optional<bank::BankImage> firstBank_;  // the first of them
 };

@@ -45,10 +45,19 @@ void TForm1::BuildHelpPage() {
   HelpMemo->setReadOnly(true);
   HelpMemo->setAccessibleName("Help");
   HelpMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QStringList lines;
-  for (const char* line : kHelpText) lines << QString::fromLatin1(line);
-  HelpMemo->setPlainText(lines.join('\n'));
+  ShowHelpText();
   auto* layout = new QVBoxLayout(HelpTabSheet);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(HelpMemo);
+}
+
+// The About section ends with where the presets came from.
+void TForm1::ShowHelpText() {
+  QStringList lines;
+  for (const char* line : kHelpText) {
+    if (QLatin1StringView(line) == QLatin1StringView("Hints:")) lines.insert(lines.size() - 1, PresetsSource);
+    lines << QString::fromLatin1(line);
+  }
+  const QString text = lines.join('\n');
+  if (HelpMemo->toPlainText() != text) HelpMemo->setPlainText(text);
 }

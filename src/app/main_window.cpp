@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDesktopServices>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -122,10 +123,13 @@ bool TForm1::event(QEvent* e) {
 }
 
 // The designed size at the small default font; larger fonts and scale factors make the window as
-// large as its pages need, so that no text is cut.
+// large as its pages need, so that no text is cut, and no larger than the screen's free area
+// where the pages leave room.
 void TForm1::FitWindowToPages() {
   layout()->activate();
-  resize(QSize(578, 455).expandedTo(minimumSizeHint()));
+  QSize wanted = QSize(578, 455).expandedTo(minimumSizeHint());
+  if (const QScreen* shown = screen()) wanted = wanted.boundedTo(shown->availableGeometry().size());
+  resize(wanted.expandedTo(minimumSizeHint()));
 }
 
 void TForm1::FormCreate() {
@@ -138,7 +142,7 @@ void TForm1::FormCreate() {
 
   PortChoice->FillLists();
   StatusLabel->setText("No MIDI Out Port Selected");
-  StatusLabel->setStyleSheet(QString("color: %1;").arg(StatusShade(transfer::StatusColour::Red, palette()).name()));
+  ShowInShade(StatusLabel, StatusShade(transfer::StatusColour::Red, palette()));
 
   ResetReceiverBuffer();
   ReadPresets();

@@ -105,8 +105,10 @@ void PortChooser::FillLists() {
 
 void PortChooser::NoteMissingSystems() {
   const bool none = !form_.MidiIn1->AnySystem() && !form_.MidiOut1->AnySystem();
+  // Two lines, each as narrow as the log at the smallest font.
   if (none && !noSystemNoted_)
-    form_.WriteMsg("No MIDI system found: neither the ALSA sequencer nor a JACK server runs. Start one, then press Rescan.");
+    form_.WriteMsgs({"No MIDI system found: neither the ALSA sequencer nor a JACK server runs.",
+                     "Start one, then press Rescan."});
   noSystemNoted_ = none;
 }
 

@@ -122,7 +122,6 @@ void TForm1::UpdateButtonStatus() {
   QPalette pal = StatusLabel->palette();
   pal.setColor(QPalette::WindowText, shade);
   StatusLabel->setPalette(pal);
-  StatusLabel->setStyleSheet(QString("color: %1;").arg(shade.name()));
   // A transfer once started cannot be started again until it has ended.
   const bool buttons = st.transferButtonsEnabled && !TransferInProgress();
   SlowSendToKnobrig->setEnabled(buttons);

@@ -35,14 +35,19 @@ QColor StatusShade(transfer::StatusColour colour, const QPalette& palette) {
 
 QColor LinkShade(const QPalette& palette) { return Readable(QColor(0, 0, 128), palette); }
 
+void ShowInShade(QWidget* label, const QColor& shade) {
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, shade);
+  label->setPalette(pal);
+}
+
 PaletteFollower::PaletteFollower(TForm1& form) : QObject(&form), form_(form) {
   setObjectName("PaletteFollower");
   form.installEventFilter(this);
 }
 
 void PaletteFollower::Recolour() {
-  form_.CrestURLLabel->setStyleSheet(
-      QString("color: %1; text-decoration: underline;").arg(LinkShade(form_.palette()).name()));
+  ShowInShade(form_.CrestURLLabel, LinkShade(form_.palette()));
   form_.UpdateButtonStatus();
 }
 

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <filesystem>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -47,22 +48,29 @@ void TForm1::OpenSysexClick() {
   OpenChosenSysexFile(SysexOpenDialog.FileName);
 }
 
-void TForm1::OpenChosenSysexFile(const QString& fileName) {
-  const QFileInfo file(fileName);
-  if (!file.exists()) return;
-  ReadSysexFile(file.absoluteFilePath());
+void TForm1::OpenChosenSysexFile(const QString& fileName) { OpenSysexFileAt(QFile::encodeName(fileName)); }
+
+// By the name's bytes: a name that is no valid text in the file system's encoding opens too.
+void TForm1::OpenSysexFileAt(const QByteArray& path) {
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::absolute(path.toStdString(), error).lexically_normal();
+  if (error || !std::filesystem::exists(file, error)) return;
+  ReadSysexFileAt(QByteArray::fromStdString(file.string()));
   // Also after a rejected dump: the user has looked in that folder and at that file.
-  SysexOpenDialog.InitialDir = file.absolutePath();
-  ShowTitle("RarurAvo : " + file.fileName());
+  SysexOpenDialog.InitialDir = QFile::decodeName(QByteArray::fromStdString(file.parent_path().string()));
+  ShowTitle("RarurAvo : " + QFile::decodeName(QByteArray::fromStdString(file.filename().string())));
 }
 
-void TForm1::ReadSysexFile(const QString& fileName) {
+void TForm1::ReadSysexFile(const QString& fileName) { ReadSysexFileAt(QFile::encodeName(fileName)); }
+
+void TForm1::ReadSysexFileAt(const QByteArray& path) {
   try {
     size_t count = 0;
     // A file that cannot be read, or no regular file, is an empty one: the decoder says so.
-    files::ReadFileStart(QFile::encodeName(fileName).toStdString(), MessageBuffer.data.data(), MessageBuffer.data.size(), count);
+    files::ReadFileStart(path.toStdString(), MessageBuffer.data.data(), MessageBuffer.data.size(), count);
     MessageBuffer.byteCount = static_cast<int>(count);
     if (DumpToRecord(MessageBuffer, BankImage) == 0) {
+      const QString fileName = QFile::decodeName(path);
       const std::string format = std::string(bank::DeviceTypeName(SendBuffer.data[4])) + " format";
       SendType->setText(QString::fromStdString(format));
       WriteMsg(bank::Format("'%s' loaded (%s)", fileName.toStdString().c_str(), format.c_str()));

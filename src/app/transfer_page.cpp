@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -68,6 +69,24 @@ void SizeLogForSevenLines(MessageLogView* log) {
   log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   log->setFixedHeight(kLogLines * row + 2 * log->frameWidth() + log->horizontalScrollBar()->sizeHint().height());
 }
+
+// Sized again when its font changes, as when the desktop's changes while running.
+class LogFollowsFont : public QObject {
+ public:
+  explicit LogFollowsFont(MessageLogView* log) : QObject(log), log_(log) {
+    SizeLogForSevenLines(log);
+    log->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FontChange) SizeLogForSevenLines(log_);
+    return false;
+  }
+
+ private:
+  MessageLogView* log_;
+};
 
 // Rows from the top: banner and help buttons, ports and status, files and counters beside the
 // transfer settings and buttons, the log. The right-hand buttons share one column.
@@ -171,7 +190,11 @@ void TForm1::BuildTransferPage() {
   CrestURLLabel = MakeLabel(banner, "CrestURLLabel", "https://knobrig.invalid/knobrig64e");
   CrestURLLabel->move(16, 22);
   CrestURLLabel->setCursor(Qt::PointingHandCursor);
-  CrestURLLabel->setStyleSheet(QString("color: %1; text-decoration: underline;").arg(LinkShade(palette()).name()));
+  // Only the underline is the label's own: the size follows the window's font.
+  QFont underlined;
+  underlined.setUnderline(true);
+  CrestURLLabel->setFont(underlined);
+  ShowInShade(CrestURLLabel, LinkShade(palette()));
   OnClick(CrestURLLabel, [this] { CrestURLLabelClick(); });
 
   HintsButton = MakeButton(p, "HintsButton", "About/Hints ...", kTransferButtonWidth);
@@ -186,7 +209,7 @@ void TForm1::BuildTransferPage() {
   MIDIOutComboBox->setObjectName("MIDIOutComboBox");
 
   StatusLabel = MakeLabel(p, "StatusLabel", "");
-  QFont bold = StatusLabel->font();
+  QFont bold;  // only the weight is the label's own: the size follows the window's font
   bold.setBold(true);
   StatusLabel->setFont(bold);
 
@@ -220,7 +243,7 @@ void TForm1::BuildTransferPage() {
 
   ListBox = new MessageLogView(p);
   ListBox->setObjectName("ListBox");
-  SizeLogForSevenLines(ListBox);
+  new LogFollowsFont(ListBox);
   OnClick(ListBox->viewport(), [this] { ListBoxClick(); });
 
   NameForScreenReaders(*this);

@@ -8,7 +8,12 @@
 #include "platform/combo_box.h"
 #include "platform/spin_edit.h"
 
-void TForm1::BankNameEditChange() { BankImage.setBankName(editor::ToImageText(BankNameEdit->text())); }
+// Showing a bank's name is no edit of it: a name that a zero byte or blanks end keeps its bytes,
+// so an unedited bank is stored as it came.
+void TForm1::BankNameEditChange() {
+  const std::string name = editor::ToImageText(BankNameEdit->text());
+  if (name != BankImage.bankName()) BankImage.setBankName(name);
+}
 
 void TForm1::MIDIMergerModeChange() {
   const int s = MIDIMergerMode->ItemIndex();

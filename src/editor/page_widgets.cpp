@@ -124,7 +124,26 @@ TComboBox* NewEditableList(QWidget* parent, const char* name, const QStringList&
   return c;
 }
 
-void FitToItems(TComboBox* list) {
+namespace {
+
+void FitListToItems(TComboBox* list);
+
+// Measured again when the list's font changes, as when the desktop's changes while running.
+class FitsItems : public QObject {
+ public:
+  explicit FitsItems(TComboBox* list) : QObject(list), list_(list) { list->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FontChange) FitListToItems(list_);
+    return false;
+  }
+
+ private:
+  TComboBox* list_;
+};
+
+void FitListToItems(TComboBox* list) {
   int text = 0;
   const QFontMetrics fm(list->font());
   for (int i = 0; i < list->count(); ++i) text = std::max(text, fm.horizontalAdvance(list->itemText(i).trimmed()));
@@ -137,6 +156,13 @@ void FitToItems(TComboBox* list) {
   constexpr int kTextMargins = 2 * 2 + 2;  // the text field's own, and a pixel of air each side
   list->setMinimumContentsLength(0);
   list->setMinimumWidth(text + opt.rect.width() - field.width() + kTextMargins);
+}
+
+}  // namespace
+
+void FitToItems(TComboBox* list) {
+  FitListToItems(list);
+  new FitsItems(list);
 }
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength, const QString& text) {
@@ -163,11 +189,11 @@ QLabel* NewCaption(QWidget* parent, const QString& text, QWidget* field, const c
 
 QLabel* NewHex(QWidget* parent, const char* name, const QString& text) {
   QLabel* l = Named(new HexLabel(text, parent), name);
-  // The desktop's fixed-width face at the size of the page's own text.
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  const QFont shown = parent ? parent->font() : QFont();
-  if (shown.pointSizeF() > 0) fixed.setPointSizeF(shown.pointSizeF());
-  else if (shown.pixelSize() > 0) fixed.setPixelSize(shown.pixelSize());
+  // The desktop's fixed-width face; only the face is the label's own, so its size follows the
+  // page's text, also when the desktop's font changes.
+  QFont fixed;
+  fixed.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+  fixed.setStyleHint(QFont::TypeWriter);
   l->setFont(fixed);
   l->setAlignment(Qt::AlignCenter);
   return l;

@@ -67,13 +67,19 @@ QString FindPresetsFile() {
 
 }  // namespace
 
+// Where the presets came from is told by the lists' tool tips and the Help page, not the log: its
+// first line after a start is the bank's.
 void TForm1::ReadPresets() {
   const QString path = PresetsFileName.isEmpty() ? FindPresetsFile() : PresetsFileName;
   std::string text;
   QFile file(path);
-  if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
+  if (path.isEmpty()) {
+    PresetsSource = "No presets file found (vkr64epresets.ini)";
+  } else if (file.open(QIODevice::ReadOnly)) {
     text = file.readAll().toStdString();
-    WriteMsg(bank::Format("Presets read from '%s'", QFileInfo(path).absoluteFilePath().toStdString().c_str()));
+    PresetsSource = "Presets read from '" + QFileInfo(path).absoluteFilePath() + "'";
+  } else {
+    PresetsSource = "Presets file '" + QFileInfo(path).absoluteFilePath() + "' could not be read";
   }
   ReadPresetSection(text, "BUTTONPRESETS", ButtPresetKeys, ButtPresetTitles);
   ReadPresetSection(text, "POTPRESETS", PotPresetKeys, PotPresetTitles);
@@ -89,6 +95,8 @@ void TForm1::FillPresetLists() {
   // Filling a list selects its first item; show what the fields really hold.
   ShowButtPresetName();
   ShowPotPresetName();
+  for (TComboBox* list : {ButtPresetName.get(), PotPresetName.get()}) list->setToolTip(PresetsSource);
+  ShowHelpText();
 }
 
 void TForm1::ShowPotPresetName() {

@@ -7,8 +7,8 @@
 
 // A backlit character LCD of 5 x 7 dot cells with the character set of the common HD44780
 // controller (ROM A00), codes 1..15 being bar glyphs. The caption fills the cells row by row;
-// cells past its end stay empty. The dots keep their designed size and spacing; a larger widget
-// shows them at a whole-number scale, centred.
+// cells past its end stay empty. The dots, in whole pixels of the screen, are drawn at a scale of
+// their designed size (SetScale) and centred in the widget.
 class TLCDLabel : public QWidget {
   Q_OBJECT
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -32,6 +32,8 @@ class TLCDLabel : public QWidget {
 
   void SetTextSize(int lines, int charsPerLine);
   void SetDots(const Dots& dots);
+  // 1 draws the designed dots; larger scales draw them larger (the size hint grows with them).
+  void SetScale(double scale);
   void SetColors(const QColor& background, const QColor& pixelOn, const QColor& pixelOff);
   QColor PixelOn() const { return on_; }
   QColor PixelOff() const { return off_; }
@@ -51,16 +53,23 @@ class TLCDLabel : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // Where the cells stand at the widget's present size; worked out once per size.
+  // Where the cells stand at the widget's present size, in the screen's pixels; worked out once
+  // per size and pixel ratio.
   struct Cells {
+    qreal ratio = 1;
     QPoint first;  // top left of the cell at line 0, column 0
     QPoint dotStep;
     QPoint cellStep;
     QSize dotSize;
   };
-  int Scale() const;
-  QPoint Origin() const;
+  struct Pixels {
+    int dotW = 1, dotH = 1, gapX = 1, gapY = 1, charGap = 2, lineGap = 2, border = 6;
+    QSize extent;  // all cells, without the border
+  };
+  Pixels PixelsAt(qreal ratio) const;
   const Cells& Geometry() const;
+  QRect Logical(const QRect& pixels) const;
+  QRect CellPixels(int line, int column) const;
   QRect CellAt(int line, int column) const;
   const QPixmap& Glyph(unsigned code);
   void Restyle();
@@ -69,6 +78,7 @@ class TLCDLabel : public QWidget {
   int lines_ = 4;
   int columns_ = 16;
   Dots dots_;
+  double scale_ = 1;
   QColor background_{0, 0, 128};
   QColor on_{255, 255, 0};
   QColor off_{128, 0, 128};

@@ -25,15 +25,18 @@ constexpr double kDesignedPoints = 9.0;
 constexpr QPoint kDesignedPlace(81, 138);
 constexpr QSize kLargestSize(860, 560);  // 64 knobs
 
-// As large as the font asks, as long as the largest box still fits the screen from its place.
+// As large as the font asks, as long as the largest box still fits the screen from its place; and
+// smaller than designed where the screen is (a small one, or a large scale factor), so that every
+// control stays within reach.
 double FontZoom() {
   const QFont f = QApplication::font();
   const double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96.0;
   double zoom = points / kDesignedPoints;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect room = screen->availableGeometry();
-    zoom = std::min({zoom, double(room.right() + 1 - kDesignedPlace.x()) / kLargestSize.width(),
-                     double(room.bottom() + 1 - kDesignedPlace.y()) / kLargestSize.height()});
+    zoom = std::max(1.0, std::min({zoom, double(room.right() + 1 - kDesignedPlace.x()) / kLargestSize.width(),
+                                   double(room.bottom() + 1 - kDesignedPlace.y()) / kLargestSize.height()}));
+    return std::min({zoom, double(room.width()) / kLargestSize.width(), double(room.height()) / kLargestSize.height()});
   }
   return std::max(1.0, zoom);
 }
@@ -67,9 +70,12 @@ TZezozEriv::TZezozEriv(QWidget* parent) : QWidget(parent, Qt::Window), zoom_(Fon
   BackLightLCDPanel->setObjectName("BackLightLCDPanel");
   BackLightLCDPanel->setAccessibleName("LCD");
   BackLightLCDPanel->setProperty("Tag", kLcdTag);
-  BackLightLCDPanel->setGeometry(Zoomed(QRect(248, 16, 188, 72)));
   BackLightLCDPanel->SetTextSize(4, 16);
   BackLightLCDPanel->SetDots({});
+  BackLightLCDPanel->SetScale(zoom_);
+  // Whole-pixel dots that grow with the box may need a little more than the zoomed panel.
+  const QRect lcd = Zoomed(QRect(248, 16, 188, 72));
+  BackLightLCDPanel->setGeometry(QRect(lcd.topLeft(), lcd.size().expandedTo(BackLightLCDPanel->sizeHint())));
   BackLightLCDPanel->SetColors(QColor(0, 0, 128), QColor(255, 255, 0), QColor(128, 0, 128));
 
   LCDPanel = new TPanel(this);
@@ -129,6 +135,18 @@ void TZezozEriv::ApplyFormSize() {
                           ? frameGeometry().size() - geometry().size()
                           : QSize(0, 0);
   setFixedSize((QSize(Zoomed(form_.width()), Zoomed(form_.height())) - frame).expandedTo(QSize(1, 1)));
+  KeepOnScreen();
+}
+
+// Where it stands, or as near as the screen's free area allows.
+void TZezozEriv::KeepOnScreen() {
+  const QScreen* shown = screen();
+  if (!shown) return;
+  const QRect room = shown->availableGeometry();
+  const QRect outer = testAttribute(Qt::WA_WState_Created) ? frameGeometry() : QRect(pos(), size());
+  const QPoint inside(std::clamp(outer.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())),
+                      std::clamp(outer.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+  if (inside != outer.topLeft()) move(inside);
 }
 
 void TZezozEriv::showEvent(QShowEvent* event) {

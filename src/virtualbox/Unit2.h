@@ -49,6 +49,7 @@ class TZezozEriv : public QWidget {
 
  private:
   void ApplyFormSize();
+  void KeepOnScreen();
   void PaintPlate(QPainter& p);
 
   FramePacer* pacer_ = nullptr;

@@ -122,6 +122,8 @@ class FormBindingTest : public QObject {
     std::copy(stored.begin(), stored.end(), BankImage.bytes.begin() + bank::kBankNameAt);
     f.LoadSettingsToForm->trigger();
     QCOMPARE(f.BankNameEdit->text(), shown);
+    // Showing a name is no edit of it: the stored bytes stay, the zero and what follows it too.
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&BankImage.bytes[bank::kBankNameAt]), 16), stored);
   }
 
   // Stored values outside a field's range are shown clamped and then stored clamped.

@@ -8,11 +8,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 #include "app/bank_compare.h"
@@ -176,6 +178,31 @@ class LibraryTest : public QObject {
       QVERIFY(q.asked.isEmpty());
       QCOMPARE(f.BankNameEdit->text(), QString("Lead Again"));
     }
+  }
+
+  // A name that is no valid text in the file system's encoding is opened by its bytes.
+  void fileNamedInNoEncodingOpens() {
+    QTemporaryDir dir;
+    const QByteArray name = "03 - Caf\xe9.syx";  // Latin-1, not UTF-8
+    const QByteArray path = QFile::encodeName(dir.path()) + "/" + name;
+    {
+      QFile file;
+      QVERIFY(file.open(fopen(path.constData(), "wb"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+      QVERIFY(file.write(DumpBytes(Named("Cafe"))) == 4240);
+    }
+    TestWindows w;
+    TForm1& f = *w.form;
+    f.show();
+    f.Library->SetFolder(dir.path());
+    f.PageControl1->setCurrentWidget(f.Library->Page);
+    QCOMPARE(Column(f, 1), QStringList{"Cafe"});
+    QVERIFY(!Column(f, 2).first().isEmpty());  // its date
+    ClickRow(List(f), 0);
+    QVERIFY2(Summary(f).endsWith(", 1 difference from the shown bank"), qPrintable(Summary(f)));
+    QTest::mouseClick(f.findChild<QPushButton*>("LibraryOpen"), Qt::LeftButton);
+    QCOMPARE(f.BankNameEdit->text(), QString("Cafe"));
+    QCOMPARE(ShownTitle(f), "RarurAvo : " + QFile::decodeName(name));
+    QCOMPARE(LogLines(f).last(), QString("'%1' loaded (Knobrig64E format)").arg(QFile::decodeName(path)));
   }
 
   void dropOpensASyxFileAnywhere() {

@@ -1,11 +1,14 @@
 // The file given to the window at start opens as "Open Sysex File" would open it; a name that
 // finds no file is told of.
+#include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QtTest>
 
 #include "app/module_state.h"
 #include "app/start_file.h"
+#include "support/file_test_helpers.h"
 #include "support/scripted_prompts.h"
 #include "support/test_windows.h"
 
@@ -26,6 +29,30 @@ class OpenAtStartTest : public QObject {
                                        "'" + info.absoluteFilePath() + "' loaded (Knobrig64E format)"}));
     QCOMPARE(ShownTitle(f), QString("RarurAvo : numbered-file-bank.syx"));
     QCOMPARE(f.SysexOpenDialog.InitialDir, info.absolutePath());
+  }
+
+  // As main() starts with a file argument: the editor pages follow the first paint, yet the file
+  // is one undo step after the built-in bank, as if opened with "Open Sysex File"; the log begins
+  // with the banks' lines though a presets file was read.
+  void givenFileIsAnUndoStepAndStartsTheLog() {
+    UserPresets presets;
+    TestWindows w(TForm1::PageBuilding::AfterFirstPaint);
+    TForm1& f = *w.form;
+    const QString file = QStringLiteral(KNOBRIG_TEST_DATA "/valid/numbered-file-bank.syx");
+    OpenStartFile(f, file);
+    f.show();
+    QTRY_VERIFY(f.EditorPagesBuilt());
+    QCOMPARE(LogLines(f), (QStringList{"Copied SysEx Dump to Configuration Structure",
+                                       "Copied SysEx Dump to Configuration Structure",
+                                       "'" + file + "' loaded (Knobrig64E format)"}));
+    QCOMPARE(f.BankNameEdit->text(), QString("File Bank"));
+    QVERIFY(!f.isWindowModified());
+    QAction* undo = f.findChild<QAction*>("UndoBankEdit");
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(f.BankNameEdit->text(), QString("Sample Bank"));
+    QCOMPARE(QString::fromStdString(BankImage.bankName()), QString("Sample Bank"));
+    QVERIFY(!undo->isEnabled());
   }
 
   // A misspelt name starts the window with the built-in bank and says that nothing was loaded.

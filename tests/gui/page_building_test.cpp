@@ -20,8 +20,10 @@
 
 #include "app/module_state.h"
 #include "bank/bank_image.h"
+#include "platform/combo_box.h"
 #include "platform/spin_edit.h"
 #include "support/editor_driver.h"
+#include "support/file_test_helpers.h"
 #include "support/test_windows.h"
 
 namespace {
@@ -82,18 +84,6 @@ void ShowsTheBank(TForm1& f) {
   QCOMPARE(f.ButtByte0->value(), BankImage.button(f.ButtNumber->value(), bank::kButtByte0) | 0x80);
 }
 
-// The user's presets file, there for the length of one test: its line is part of the start.
-struct UserPresets {
-  UserPresets() {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile::remove(path);
-    QFile::copy(KNOBRIG_TEST_DATA "/presets/editor-presets.ini", path);
-  }
-  ~UserPresets() { QFile::remove(path); }
-  const QString path =
-      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Knobrig/vkr64epresets.ini";
-};
-
 }  // namespace
 
 class PageBuildingTest : public QObject {
@@ -109,8 +99,8 @@ class PageBuildingTest : public QObject {
     TForm1& f = *quick.form;
     QVERIFY(!f.EditorPagesBuilt());
     QVERIFY(!f.findChild<QObject*>("PotNumber"));
-    const QStringList startLog = {"Presets read from '" + QFileInfo(presets.path).absoluteFilePath() + "'",
-                                  "Copied SysEx Dump to Configuration Structure"};
+    // The bank's line comes first; the presets file is named where the presets are used.
+    const QStringList startLog = {"Copied SysEx Dump to Configuration Structure"};
     QCOMPARE(LogLines(f), startLog);
     QCOMPARE(f.BytesToSend->text(), QString("4240"));
     QCOMPARE(f.SendType->text(), QString("Editor Dump"));
@@ -129,6 +119,10 @@ class PageBuildingTest : public QObject {
     QCOMPARE(shown, ShownOnEditorPages(*whole.form));
     ShowsTheBank(f);
     QCOMPARE(f.BankAsShown().bytes, whole.form->BankAsShown().bytes);
+    const QString source = "Presets read from '" + QFileInfo(presets.path).absoluteFilePath() + "'";
+    QCOMPARE(f.PotPresetName->toolTip(), source);
+    QCOMPARE(f.ButtPresetName->toolTip(), source);
+    QVERIFY(f.HelpMemo->toPlainText().contains("\n" + source + "\n\nHints:\n"));
     // Edits are undone as before: the history starts with the pages.
     QVERIFY(!UndoAction(f)->isEnabled());
     TypeInto(f.PotByte1, "99");
@@ -168,6 +162,7 @@ class PageBuildingTest : public QObject {
     ShowsTheBank(f);
     QCOMPARE(LogLines(f), LogLines(*whole.form));
     QCOMPARE(f.BankAsShown().bytes, whole.form->BankAsShown().bytes);
+    QCOMPARE(UndoAction(f)->isEnabled(), UndoAction(*whole.form)->isEnabled());  // a bank loaded is a step
   }
 };
 

@@ -199,7 +199,8 @@ class PortSelectionTest : public QObject {
     none.noSystem = true;
     TestWindows w(none);
     TForm1& f = *w.form;
-    const QString line = "No MIDI system found: neither the ALSA sequencer nor a JACK server runs. Start one, then press Rescan.";
+    const QString line = "No MIDI system found: neither the ALSA sequencer nor a JACK server runs.";
+    QCOMPARE(LogLines(f).mid(LogLines(f).indexOf(line) + 1, 1), QStringList{"Start one, then press Rescan."});
     QCOMPARE(f.StatusLabel->text(), QString("No MIDI system found (ALSA or JACK)"));
     QCOMPARE(StatusColourOf(f.StatusLabel), QString("red"));
     QCOMPARE(LogLines(f).count(line), 1);

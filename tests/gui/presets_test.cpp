@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -87,14 +88,19 @@ class PresetsTest : public QObject {
       TForm1& f = *w.form;
       f.ReadPresets();
       QCOMPARE(f.PotPresetTitles, QStringList{"Installed Volume"});
-      QCOMPARE(LogLines(f).last(), "Presets read from '" + installed + "'");
+      QCOMPARE(f.PotPresetName->toolTip(), "Presets read from '" + installed + "'");
     }
     QVERIFY(write(userFile, "[POTPRESETS]\nB007007F=My Volume\nB00A007F=My Pan\n"));
     TestWindows w;
     TForm1& f = *w.form;
     f.ReadPresets();
     QCOMPARE(f.PotPresetTitles, (QStringList{"My Volume", "My Pan"}));
-    QCOMPARE(LogLines(f).last(), "Presets read from '" + userFile + "'");
+    QCOMPARE(f.PotPresetName->toolTip(), "Presets read from '" + userFile + "'");
+    QVERIFY(f.HelpMemo->toPlainText().contains("Presets read from '" + userFile + "'"));
+    QCOMPARE(LogLines(f), QStringList{"Copied SysEx Dump to Configuration Structure"});
+    QVERIFY(QFile::remove(userFile) && QFile::remove(installed));
+    f.ReadPresets();
+    QCOMPARE(f.ButtPresetName->toolTip(), QString("No presets file found (vkr64epresets.ini)"));
   }
 
   void readInFileOrder() {

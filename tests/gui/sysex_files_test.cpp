@@ -355,30 +355,43 @@ class SysexFilesTest : public QObject {
 
   // Without edits the store writes the dump as it came, byte for byte, as often as it is stored.
   void plainStoreKeepsTheFile_data() {
-    QTest::addColumn<QString>("opened");  // empty: the built-in bank of the start
+    QTest::addColumn<QByteArray>("original");  // empty: the built-in bank of the start
     QTest::addColumn<int>("filter");
     QTest::addColumn<QString>("blocks");
-    QTest::newRow("built-in bank") << QString() << 1 << "16";
-    QTest::newRow("single block") << Data("valid/single-block-file-bank.syx") << 1 << "1";
-    QTest::newRow("device ID 5") << Data("valid/device-id-5.syx") << 1 << "16";
-    QTest::newRow("other device's sysex first") << Data("valid/foreign-sysex-first.syx") << 1 << "16";
-    QTest::newRow("bits no field shows") << Data("valid/unshown-bits.syx") << 1 << "16";
-    QTest::newRow("single block, any file") << Data("valid/single-block-file-bank.syx") << 3 << "1";
+    const QByteArray single = ReadFileBytes(Data("valid/single-block-file-bank.syx"));
+    QTest::newRow("built-in bank") << QByteArray() << 1 << "16";
+    QTest::newRow("single block") << single << 1 << "1";
+    QTest::newRow("device ID 5") << ReadFileBytes(Data("valid/device-id-5.syx")) << 1 << "16";
+    QTest::newRow("other device's sysex first") << ReadFileBytes(Data("valid/foreign-sysex-first.syx")) << 1 << "16";
+    QTest::newRow("bits no field shows") << ReadFileBytes(Data("valid/unshown-bits.syx")) << 1 << "16";
+    QTest::newRow("single block, any file") << single << 3 << "1";
+    // A name cut short by a zero byte, letters after it: the page shows "AB".
+    bank::BankImage zeroName = DecodedBank(single);
+    const char name[] = "AB\0CDEFGHIJKLMN";
+    std::copy(name, name + bank::kBankNameLength, zeroName.bytes.begin() + bank::kBankNameAt);
+    QByteArray zeroSingle = single;
+    std::copy(zeroName.bytes.begin(), zeroName.bytes.end(), zeroSingle.begin() + 6);
+    zeroSingle[5] = char(0x42);  // device ID 4
+    QTest::newRow("name with a zero byte") << DumpBytes(zeroName) << 1 << "16";
+    QTest::newRow("name with a zero byte, single block, device ID 4") << zeroSingle << 1 << "1";
   }
 
   void plainStoreKeepsTheFile() {
-    QFETCH(QString, opened);
+    QFETCH(QByteArray, original);
     QFETCH(int, filter);
     QFETCH(QString, blocks);
-    const QByteArray original = ReadFileBytes(opened.isEmpty() ? QStringLiteral(KNOBRIG_SOURCE_DIR "/src/app/resources/KR64ESYSEXFILE") : opened);
-    QVERIFY(!original.isEmpty());
     QTemporaryDir dir;
     TestWindows w;
     TForm1& f = *w.form;
-    if (!opened.isEmpty()) {
-      AnswerFileDialogs(f, opened);
+    if (original.isEmpty()) {
+      original = ReadFileBytes(QStringLiteral(KNOBRIG_SOURCE_DIR "/src/app/resources/KR64ESYSEXFILE"));
+    } else {
+      QVERIFY(WriteBytes(dir.filePath("opened.syx"), original));
+      AnswerFileDialogs(f, dir.filePath("opened.syx"));
       f.OpenSysexClick();
+      QVERIFY(LogLines(f).last().startsWith("'" + dir.filePath("opened.syx") + "' loaded ("));
     }
+    QVERIFY(!original.isEmpty());
     for (const QString name : {"first.syx", "second.syx"}) {
       AnswerFileDialogs(f, dir.filePath(name), filter);
       f.StoreSysexClick();

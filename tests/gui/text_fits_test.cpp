@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,14 +11,17 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
 #include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QtTest>
 #include <cmath>
 
 #include "platform/knob.h"
+#include "platform/lcd_label.h"
 #include "platform/message_log_view.h"
 #include "platform/pad_button.h"
 #include "support/test_windows.h"
@@ -123,6 +127,19 @@ void CheckLog(Clipped& c, const MessageLogView* log, int rows) {
     c.Note(QString("%1: %2 rows need %3 px, shown in %4").arg(Where(log)).arg(rows).arg(rows * row).arg(log->viewport()->height()));
 }
 
+void CheckHeader(Clipped& c, const QHeaderView* header) {
+  for (int i = 0; i < header->count(); ++i) {
+    if (header->isSectionHidden(i)) continue;
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.section = i;
+    opt.rect = QRect(0, 0, header->sectionSize(i), header->height());
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+    c.Check(header, header->model()->headerData(i, header->orientation()).toString(), label.width(), header->font(),
+            label.height());
+  }
+}
+
 void CheckTabs(Clipped& c, const QTabBar* tabs) {
   for (int i = 0; i < tabs->count(); ++i) {
     if (!tabs->isTabVisible(i)) continue;
@@ -141,6 +158,7 @@ void CheckShown(Clipped& c, QWidget* top) {
     else if (auto* spin = qobject_cast<QSpinBox*>(w)) CheckSpin(c, spin);
     else if (auto* log = qobject_cast<MessageLogView*>(w)) CheckLog(c, log, 7);
     else if (auto* tabs = qobject_cast<QTabBar*>(w)) CheckTabs(c, tabs);
+    else if (auto* header = qobject_cast<QHeaderView*>(w)) CheckHeader(c, header);
     else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QComboBox*>(w->parentWidget()) &&
                                                        !qobject_cast<QSpinBox*>(w->parentWidget()))
       c.Check(edit, edit->text(), edit->contentsRect().width() - 2 * kLineEditMargin, edit->font());
@@ -172,13 +190,17 @@ class TextFitsTest : public QObject {
     QFont f = font_;
     f.setPointSize(points);
     QApplication::setFont(f);
-    TestWindows w;
+    FakeMidiSystem none;
+    none.noSystem = true;  // its line is the log's first
+    TestWindows w(none);
     TForm1& form = *w.form;
-    for (int i = 0; i < 12; ++i) form.WriteMsg("line " + std::to_string(i));
-    form.WriteMsg("MIDI OUT Port '" + std::string(120, 'x') + "' not found, None selected");  // wider than the log
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Clipped c;
+    if (form.ListBox->horizontalScrollBar()->maximum() > 0)
+      c.Note(QString("the log's lines need %1 px more than its width").arg(form.ListBox->horizontalScrollBar()->maximum()));
+    for (int i = 0; i < 12; ++i) form.WriteMsg("line " + std::to_string(i));
+    form.WriteMsg("MIDI OUT Port '" + std::string(120, 'x') + "' not found, None selected");  // wider than the log
     for (int page = 0; page < form.PageControl1->count(); ++page) {
       form.PageControl1->setCurrentIndex(page);
       Settle();
@@ -194,8 +216,34 @@ class TextFitsTest : public QObject {
     QCOMPARE(c.Found().size(), 0);
   }
 
+  // A font the desktop changes while the program runs reaches every text of the main window, and
+  // each still fits.
+  void fontChangeWhileRunningReachesEveryText() {
+    TestWindows w;
+    TForm1& form = *w.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QFont f = font_;
+    f.setPointSize(14);
+    QApplication::setFont(f);
+    Clipped c;
+    for (int page = 0; page < form.PageControl1->count(); ++page) {
+      form.PageControl1->setCurrentIndex(page);
+      Settle();
+      CheckShown(c, &form);
+      for (const QWidget* shown : form.findChildren<QWidget*>()) {
+        if (shown->isVisible() && shown->font().pointSizeF() != 14) c.Note(Where(shown) + ": " + shown->font().toString());
+      }
+    }
+    QStringList found = c.Found();
+    found.removeDuplicates();
+    if (!found.isEmpty()) qWarning().noquote() << found.join('\n');
+    QCOMPARE(found.size(), 0);
+  }
+
   // The virtual box keeps its designed places at 9 pt and grows with a larger font as far as the
-  // screen is wide: knobs, buttons and their numbers together.
+  // screen is wide: knobs, buttons and their numbers together. A screen too small for it (a large
+  // scale factor) has it smaller; it stands inside the screen's free area.
   void virtualBoxGrowsWithTheFont_data() {
     QTest::addColumn<int>("points");
     QTest::newRow("9 pt") << 9;
@@ -209,18 +257,67 @@ class TextFitsTest : public QObject {
     TestWindows w;
     w.form->ShowZezozErivClick();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const double zoom = std::max(1.0, std::min({points / 9.0, (screen.width() - 81) / 860.0, (screen.height() - 138) / 560.0}));
+    const double grown = std::max(1.0, std::min({points / 9.0, (screen.width() - 81) / 860.0, (screen.height() - 138) / 560.0}));
+    const double zoom = std::min({grown, screen.width() / 860.0, screen.height() / 560.0});
     QCOMPARE(ZezozEriv->Zoom(), zoom);
     QTRY_COMPARE(ZezozEriv->frameGeometry().width(), int(std::lround(860 * zoom)));
     QCOMPARE(w.form->Knobs[1]->geometry(), QRect(QPoint(std::lround(80 * zoom), std::lround(120 * zoom)),
                                                  QPoint(std::lround(120 * zoom) - 1, std::lround(160 * zoom) - 1)));
     QCOMPARE(ZezozEriv->font().pixelSize(), int(std::lround(11 * zoom)));
+    for (int knobs : {16, 64}) {
+      w.form->KnobCount = knobs;
+      w.form->ShowZezozErivClick();
+      QTRY_VERIFY2(screen.contains(ZezozEriv->frameGeometry()),
+                   qPrintable(QString("%1 knobs at %2,%3 %4 x %5").arg(knobs).arg(ZezozEriv->frameGeometry().x())
+                                  .arg(ZezozEriv->frameGeometry().y()).arg(ZezozEriv->frameGeometry().width())
+                                  .arg(ZezozEriv->frameGeometry().height())));
+    }
+  }
+
+  // The dot-matrix LCD fills its panel with dots of one size, in whole pixels of the screen, at
+  // any font and scale factor.
+  void lcdDotsAreEvenAndFillThePanel_data() {
+    QTest::addColumn<int>("points");
+    QTest::newRow("9 pt") << 9;
+    QTest::newRow("11 pt") << 11;
+    QTest::newRow("14 pt") << 14;
+  }
+  void lcdDotsAreEvenAndFillThePanel() {
+    QFETCH(int, points);
+    QFont f = font_;
+    f.setPointSize(points);
+    QApplication::setFont(f);
+    TestWindows w;
+    w.form->ShowZezozErivClick();
+    TLCDLabel* lcd = ZezozEriv->BackLightLCDPanel;
+    lcd->SetCaption(QString(64, QChar(0x0F)));  // every dot lit
+    const QImage image = lcd->grab().toImage();
+    // Runs of lit pixels along every row and every column: one length each way, across the panel.
+    QSet<int> across, down;
+    QRect lit;
+    auto runs = [&](int length, auto on, QSet<int>& found) {
+      for (int i = 0, run = 0; i <= length; ++i) {
+        if (i < length && on(i)) { ++run; continue; }
+        if (run) found << run;
+        run = 0;
+      }
+    };
+    for (int y = 0; y < image.height(); ++y)
+      runs(image.width(), [&](int x) { return image.pixelColor(x, y) == lcd->PixelOn() && (lit |= QRect(x, y, 1, 1), true); }, across);
+    for (int x = 0; x < image.width(); ++x)
+      runs(image.height(), [&](int y) { return image.pixelColor(x, y) == lcd->PixelOn(); }, down);
+    QCOMPARE(across.size(), 1);
+    QCOMPARE(down.size(), 1);
+    QVERIFY2(lit.width() >= 0.85 * image.width() && lit.height() >= 0.75 * image.height(),
+             qPrintable(QString("dots over %1 x %2 of %3 x %4").arg(lit.width()).arg(lit.height()).arg(image.width()).arg(image.height())));
   }
 
   // The designed size holds at the small default font, and the window grows with larger ones.
   void windowGrowsWithTheFont() {
     TestWindows small;
-    QCOMPARE(small.form->size(), QSize(578, 455));
+    // On a screen too small for it (a large scale factor), as small as the pages allow.
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QCOMPARE(small.form->size(), QSize(578, 455).boundedTo(room).expandedTo(small.form->minimumSizeHint()));
     QFont f = font_;
     f.setPointSize(14);
     QApplication::setFont(f);

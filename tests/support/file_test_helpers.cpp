@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <memory>
 
@@ -17,6 +18,14 @@
 void AnswerFileDialogs(TForm1& form, const QString& file, int filterIndex) {
   Scripted(form).AnswerFiles(file, filterIndex);
 }
+
+UserPresets::UserPresets() {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile::remove(path);
+  QFile::copy(KNOBRIG_TEST_DATA "/presets/editor-presets.ini", path);
+}
+
+UserPresets::~UserPresets() { QFile::remove(path); }
 
 void OnNextModal(std::function<void(QWidget*)> inspect) {
   auto* timer = new QTimer;

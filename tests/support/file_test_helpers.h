@@ -2,6 +2,8 @@
 #include <QString>
 #include <functional>
 
+#include <QStandardPaths>
+
 class QWidget;
 class TForm1;
 
@@ -37,4 +39,12 @@ class ReadOnlyFolder {
   QString path_;
   bool mode_ = false;
   bool immutable_ = false;
+};
+
+// The user's presets file, there for the length of one test: a start reads it.
+struct UserPresets {
+  UserPresets();
+  ~UserPresets();
+  const QString path =
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Knobrig/vkr64epresets.ini";
 };
