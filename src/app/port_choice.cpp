@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "platform/message_log_view.h"
 #include "platform/midi_ports.h"
 #include "platform/midi_sysex_assembly_core.h"
 #include "port_list_marks.h"
@@ -88,6 +89,8 @@ void PortChooser::WatchPorts() {
   connect(form_.MidiIn1, &TMidiIn::OnLost, this, [this](int count) {
     form_.WriteMsg("MIDI IN: " + std::to_string(count) + " messages lost, the program could not keep up");
   });
+  // Dumps back to back give the same few lines thousands of times: the log holds them back meanwhile.
+  connect(form_.MidiIn1, &TMidiIn::InputFlowing, this, [this](bool flowing) { form_.ListBox->HoldRepeats(flowing); });
   connect(form_.MidiIn1, &TMidiIn::OnTooLong, this, [this](int count) {
     form_.WriteMsg("MIDI IN: " + std::to_string(count) + " SysEx message" + (count == 1 ? "" : "s") +
                    " longer than " + std::to_string(midi::SysexAssembler::kMaxCollected) + " bytes dropped");

@@ -34,7 +34,22 @@ std::string RepeatedLines::MoreLine(long long more) {
   return "... and " + digits + (more == 1 ? " more such line" : " more such lines");
 }
 
+bool RepeatedLines::ReadMoreLine(std::string_view line, long long& more) {
+  constexpr std::string_view start = "... and ";
+  if (line.substr(0, start.size()) != start) return false;
+  more = 0;
+  size_t at = start.size();
+  for (; at < line.size() && ((line[at] >= '0' && line[at] <= '9') || line[at] == ','); ++at)
+    if (line[at] != ',') more = more * 10 + (line[at] - '0');
+  return more > 0 && line.substr(at) == (more == 1 ? " more such line" : " more such lines");
+}
+
 void RepeatedLines::Add(const std::string& line, std::vector<std::string>& shown, long long times) {
+  long long more = 0;
+  if (previous_ != runs_.end() && previousHeld_ && ReadMoreLine(line, more)) {
+    previous_->second.held += more * times;
+    return;
+  }
   Add(KindOf(line), line, shown, times);
 }
 
@@ -47,6 +62,8 @@ void RepeatedLines::Add(std::string_view kind, const std::string& line, std::vec
   const long long show = std::min(times, kShown - run.shown);
   for (long long k = 0; k < show; ++k) shown.push_back(line);
   run.shown += show;
+  previous_ = it;
+  previousHeld_ = show < times;
   if (show == times) return;
   if (run.held == 0) heldKinds_.push_back(it->first);
   run.held += times - show;
@@ -65,6 +82,8 @@ void RepeatedLines::End(std::vector<std::string>& shown) {
 void RepeatedLines::Clear() {
   runs_.clear();
   heldKinds_.clear();
+  previous_ = runs_.end();
+  previousHeld_ = false;
 }
 
 }  // namespace bank
