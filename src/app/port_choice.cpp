@@ -157,7 +157,16 @@ bool PortChooser::Listed(TMidiPort* port, const QString& stableName) {
 
 void PortChooser::StopAwaiting() {
   returned_.clear();
+  portsAwaited_ = false;
+  putOff_ = false;
   awaitTimer_->stop();
+}
+
+void PortChooser::TransfersChanged() {
+  if (!putOff_ || form_.TransferInProgress()) return;
+  putOff_ = false;
+  // After the handler that ended the transfer, not inside it.
+  QMetaObject::invokeMethod(this, [this] { ReopenAfterReturn(); }, Qt::QueuedConnection);
 }
 
 // The server runs again: the chosen ports are reopened by name as soon as they are there, and the
@@ -165,12 +174,13 @@ void PortChooser::StopAwaiting() {
 void PortChooser::ReopenAfterReturn() {
   if (returned_.isEmpty()) return;
   if (form_.TransferInProgress()) {
+    putOff_ = true;  // reopening the ports would cut the transfer off
     awaitTimer_->start();
     return;
   }
   // While ports are awaited, the lists and the open port stay as they are until one of them is
   // there: a rescan would reorder the lists and reopen both ports every time.
-  if (awaitTimer_->isActive() && !Listed(form_.MidiIn1, vanishedIn_) && !Listed(form_.MidiOut1, vanishedOut_)) return;
+  if (portsAwaited_ && !Listed(form_.MidiIn1, vanishedIn_) && !Listed(form_.MidiOut1, vanishedOut_)) return;
   const QString in = WantedName(form_.MIDIInComboBox);
   const QString out = WantedName(form_.MIDIOutComboBox);
   form_.MidiIn1->Rescan();
@@ -181,6 +191,7 @@ void PortChooser::ReopenAfterReturn() {
   vanishedOut_ = !out.isEmpty() && form_.MIDIOutComboBox->currentIndex() < 1 ? out : QString();
   form_.UpdateMIDIPorts();
   if (InGone() || OutGone()) {
+    portsAwaited_ = true;
     awaitTimer_->start();
     return;
   }
