@@ -64,6 +64,10 @@ class InputFloodTest : public QObject {
     QCOMPARE(log.filter("Buffer is full -- block ignored!!!").size(), 101);
     QVERIFY(log.contains("... and 158,933 more such lines"));
     QCOMPARE(log.filter("ERROR: Dump data not taken due to previous error(s)!").size(), 101);
+    // Each count follows a line of the kind it counts.
+    const QRegularExpression count("^\\.\\.\\. and [0-9,]+ more such lines$");
+    for (int i = 0; i < log.size(); ++i)
+      if (count.match(log[i]).hasMatch()) QVERIFY2(i > 0 && !count.match(log[i - 1]).hasMatch(), qPrintable(log[i]));
 
     // Input that comes on its own again is logged line by line.
     f.ListBoxClick();

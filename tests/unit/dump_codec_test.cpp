@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -182,6 +183,29 @@ TEST(DumpCodecRepeats, ManyDumpsGiveAHundredLinesOfEachKind) {
   EXPECT_EQ(bank::DecodeDump(sixty.data(), sixty.size(), image).log, r.log);
 }
 
+// The decoder's own count lines add to the kind they follow when a log holds that kind back: three
+// double dumps in a row give 12,288 surplus lines in all.
+TEST(RepeatedLines, CountLinesOfAHeldKindAddUp) {
+  Bytes two = DefaultDump();
+  const Bytes one = two;
+  two.insert(two.end(), one.begin(), one.end());
+  bank::BankImage image;
+  const bank::DecodeResult r = bank::DecodeDump(two.data(), two.size(), image);
+  bank::RepeatedLines log;
+  std::vector<std::string> shown;
+  for (int k = 0; k < 3; ++k)
+    for (const std::string& line : r.log) log.Add(line, shown);
+  log.End(shown);
+  EXPECT_EQ(CountPrefix(shown, "ERROR: internal desaster"), 101);
+  const std::string surplus =
+      "ERROR: internal desaster - mismatch in data dump size - check the sysex structure defined in Unit1!";
+  const auto last = std::find(shown.rbegin(), shown.rend(), surplus);
+  ASSERT_NE(last, shown.rend());
+  ASSERT_NE(last, shown.rbegin());
+  EXPECT_EQ(*(last - 1), "... and 12,187 more such lines");
+  EXPECT_EQ(CountPrefix(shown, "ERROR: wrong block or wrong order of blocks"), 48);
+}
+
 TEST(RepeatedLines, AKindIsTheTextWithoutItsNumbers) {
   using bank::RepeatedLines;
   EXPECT_EQ(RepeatedLines::KindOf("Received SysEx block #17 from device 00 with 265 bytes in Knobrig64E format (@0x0400)"),
@@ -190,6 +214,10 @@ TEST(RepeatedLines, AKindIsTheTextWithoutItsNumbers) {
             RepeatedLines::KindOf("checksum mismatch (actual: 01, expected: 4E)"));
   EXPECT_NE(RepeatedLines::KindOf("Buffer is full -- block ignored!!!"), RepeatedLines::KindOf("Buffer is full"));
   EXPECT_EQ(RepeatedLines::MoreLine(1), "... and 1 more such line");
+  long long more = 0;
+  EXPECT_TRUE(RepeatedLines::ReadMoreLine("... and 4,096 more such lines", more));
+  EXPECT_EQ(more, 4096);
+  EXPECT_FALSE(RepeatedLines::ReadMoreLine("... and 4,096 more such lines!", more));
   EXPECT_EQ(RepeatedLines::MoreLine(1234567), "... and 1,234,567 more such lines");
 }
 
