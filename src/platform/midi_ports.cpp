@@ -99,15 +99,17 @@ void TMidiIn::Deliver(const uint8_t* bytes, size_t length) {
 void TMidiIn::DeliverWaiting() {
   std::vector<uint8_t> message;  // its own per call: a handler may run a nested event loop
   size_t bytes = 0;
-  while (bytes < kSliceBytes && TakeWaiting(message)) {
+  int messages = 0;
+  while (messages < kSliceMessages && bytes < kSliceBytes && TakeWaiting(message)) {
     if (!flowing_) {
       flowing_ = true;
       emit InputFlowing(true);
     }
+    ++messages;
     bytes += message.size();
     if (Using()) Deliver(message.data(), message.size());
   }
-  if (bytes >= kSliceBytes) {
+  if (messages >= kSliceMessages || bytes >= kSliceBytes) {
     if (!sliceQueued_) {
       sliceQueued_ = true;
       // Posted, so that the window's own events queued meanwhile come first.

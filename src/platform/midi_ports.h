@@ -144,6 +144,8 @@ class TMidiIn : public TMidiPort {
   void DeliverWaiting();
 
  private:
+  // A slice: so many messages or bytes, whichever comes first.
+  static constexpr int kSliceMessages = 256;
   static constexpr size_t kSliceBytes = 64 * 1024;
   bool flowing_ = false;
   bool sliceQueued_ = false;
