@@ -147,7 +147,7 @@ BoxBackup::Written BoxBackup::Write(std::string folder, int bank, std::string ba
   BackupFileOutcome o = WriteBackupFile(folder, bank, bankName, dump);
   Written w;
   w.lines = std::move(o.lines);
-  w.result = o.saved ? BackupResult{bank, true, o.fileName, bankName, {}} : BackupResult{bank, false, {}, bankName, o.problem};
+  w.result = {bank, o.saved, o.fileName, bankName, o.problem};
   return w;
 }
 

@@ -200,7 +200,9 @@ void SystemMidiIn::CloseDevice() { open_.Close(alsa_.get()); }
 bool SystemMidiIn::SystemsRunning() { return alsa_ || jack_->Client().Reached(); }
 
 // Only one of the two systems has a device open at a time.
-bool SystemMidiIn::TakeWaiting(std::vector<uint8_t>& message) { return jack_->Input().Pop(message) || queue_.Pop(message); }
+bool SystemMidiIn::TakeWaiting(std::vector<uint8_t>& message) {
+  return jack_->Input().Pop(message) || queue_.Pop(message);
+}
 
 void SystemMidiIn::JackStopped() {
   if (open_.DropJack()) MarkLost();
