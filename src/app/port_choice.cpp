@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "platform/message_log_view.h"
 #include "platform/midi_ports.h"
 #include "platform/midi_sysex_assembly_core.h"
 #include "port_list_marks.h"
@@ -88,6 +89,8 @@ void PortChooser::WatchPorts() {
   connect(form_.MidiIn1, &TMidiIn::OnLost, this, [this](int count) {
     form_.WriteMsg("MIDI IN: " + std::to_string(count) + " messages lost, the program could not keep up");
   });
+  // Dumps back to back give the same few lines thousands of times: the log holds them back meanwhile.
+  connect(form_.MidiIn1, &TMidiIn::InputFlowing, this, [this](bool flowing) { form_.ListBox->HoldRepeats(flowing); });
   connect(form_.MidiIn1, &TMidiIn::OnTooLong, this, [this](int count) {
     form_.WriteMsg("MIDI IN: " + std::to_string(count) + " SysEx message" + (count == 1 ? "" : "s") +
                    " longer than " + std::to_string(midi::SysexAssembler::kMaxCollected) + " bytes dropped");
@@ -156,7 +159,16 @@ bool PortChooser::Listed(TMidiPort* port, const QString& stableName) {
 
 void PortChooser::StopAwaiting() {
   returned_.clear();
+  portsAwaited_ = false;
+  putOff_ = false;
   awaitTimer_->stop();
+}
+
+void PortChooser::TransfersChanged() {
+  if (!putOff_ || form_.TransferInProgress()) return;
+  putOff_ = false;
+  // After the handler that ended the transfer, not inside it.
+  QMetaObject::invokeMethod(this, [this] { ReopenAfterReturn(); }, Qt::QueuedConnection);
 }
 
 // The server runs again: the chosen ports are reopened by name as soon as they are there, and the
@@ -164,12 +176,13 @@ void PortChooser::StopAwaiting() {
 void PortChooser::ReopenAfterReturn() {
   if (returned_.isEmpty()) return;
   if (form_.TransferInProgress()) {
+    putOff_ = true;  // reopening the ports would cut the transfer off
     awaitTimer_->start();
     return;
   }
   // While ports are awaited, the lists and the open port stay as they are until one of them is
   // there: a rescan would reorder the lists and reopen both ports every time.
-  if (awaitTimer_->isActive() && !Listed(form_.MidiIn1, vanishedIn_) && !Listed(form_.MidiOut1, vanishedOut_)) return;
+  if (portsAwaited_ && !Listed(form_.MidiIn1, vanishedIn_) && !Listed(form_.MidiOut1, vanishedOut_)) return;
   const QString in = WantedName(form_.MIDIInComboBox);
   const QString out = WantedName(form_.MIDIOutComboBox);
   form_.MidiIn1->Rescan();
@@ -180,6 +193,7 @@ void PortChooser::ReopenAfterReturn() {
   vanishedOut_ = !out.isEmpty() && form_.MIDIOutComboBox->currentIndex() < 1 ? out : QString();
   form_.UpdateMIDIPorts();
   if (InGone() || OutGone()) {
+    portsAwaited_ = true;
     awaitTimer_->start();
     return;
   }

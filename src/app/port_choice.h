@@ -40,6 +40,9 @@ class PortChooser : public QObject {
   bool InGone() const { return !vanishedIn_.isEmpty(); }
   bool OutGone() const { return !vanishedOut_.isEmpty(); }
   void SetRescanEnabled(bool on);
+  // The status of the transfers may have changed: a reopen put off while one ran goes ahead once
+  // none runs.
+  void TransfersChanged();
   QPushButton* RescanButton() const { return rescan_; }
 
  private:
@@ -61,6 +64,8 @@ class PortChooser : public QObject {
   bool stoppedNoted_ = false;  // a stopped MIDI system was logged, and no Rescan came since
   bool serverDown_ = false;    // a MIDI system has stopped and not come back yet
   QString returned_;  // the MIDI system that came back, while its chosen ports are awaited
+  bool portsAwaited_ = false;  // the system is back, but the chosen ports were not there yet
+  bool putOff_ = false;        // a transfer ran when the system came back
   QTimer* awaitTimer_ = nullptr;
   bool noSystemNoted_ = false;  // the missing MIDI systems were logged
 };

@@ -129,6 +129,7 @@ void TForm1::UpdateButtonStatus() {
   MIDIInComboBox->setEnabled(st.portListsEnabled);
   MIDIOutComboBox->setEnabled(st.portListsEnabled);
   PortChoice->SetRescanEnabled(st.portListsEnabled && !TransferInProgress());
+  PortChoice->TransfersChanged();
   if (WholeBox) WholeBox->UpdateButtons(st.transferButtonsEnabled);
 }
 

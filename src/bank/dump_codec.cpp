@@ -1,6 +1,9 @@
 #include "dump_codec.h"
 
+#include <cstring>
+
 #include "format.h"
+#include "repeated_lines.h"
 #include "sysex_protocol.h"
 
 namespace bank {
@@ -8,6 +11,25 @@ namespace bank {
 namespace {
 
 enum class State { Idle, AfterStart, AfterZero, AfterZeros, AfterManufacturer, Command, BlockNumber, Data, Checksum, End };
+
+const std::string kSurplusLine =
+    "ERROR: internal desaster - mismatch in data dump size - check the sysex structure defined in Unit1!";
+
+// The kinds of the lines the decoder repeats: a collection of many dumps gives thousands.
+constexpr std::string_view kOrderKind = "block order";
+constexpr std::string_view kChecksumKind = "checksum";
+constexpr std::string_view kIncompleteKind = "block not complete";
+
+DecodeResult Decode(const uint8_t* data, size_t size, BankImage& image);
+
+// The receiver decodes its whole collection at each dump's last block; once the collection is
+// full it stays the same, and dumps back to back would decode the same bytes again and again.
+struct LastDecode {
+  std::vector<uint8_t> input;
+  DecodeResult result;
+  BankImage image;
+  bool valid = false;
+};
 
 }  // namespace
 
@@ -18,7 +40,28 @@ uint8_t BlockChecksum(int blockNumber, const uint8_t* data256) {
 }
 
 DecodeResult DecodeDump(const uint8_t* data, size_t size, BankImage& image) {
+  thread_local LastDecode last;
+  if (!last.valid || last.input.size() != size || (size && std::memcmp(last.input.data(), data, size) != 0)) {
+    last.valid = false;
+    last.input.assign(data, data + size);
+    last.result = Decode(data, size, last.image);
+    last.valid = true;
+  }
+  if (last.result.accepted) image = last.image;
+  return last.result;
+}
+
+namespace {
+
+DecodeResult Decode(const uint8_t* data, size_t size, BankImage& image) {
   DecodeResult r;
+  RepeatedLines repeats;
+  long long surplus = 0;  // surplus bytes not logged yet: one line each, and nothing in between
+  auto log = [&](std::string_view kind, const std::string& line) {
+    repeats.Add(kSurplusLine, kSurplusLine, r.log, surplus);
+    surplus = 0;
+    repeats.Add(kind, line, r.log);
+  };
   BankImage scratch;
   State state = State::Idle;
   bool single = false;
@@ -63,8 +106,8 @@ DecodeResult DecodeDump(const uint8_t* data, size_t size, BankImage& image) {
       case State::BlockNumber:
         blockNumber = b;
         if (b != blocks) {
-          r.log.push_back(Format("ERROR: wrong block or wrong order of blocks (actual: #%d, expected: #%d)",
-                                 b + 1, blocks + 1));
+          log(kOrderKind, Format("ERROR: wrong block or wrong order of blocks (actual: #%d, expected: #%d)", b + 1,
+                                 blocks + 1));
           error = true;
         }
         blockBytes = 0;
@@ -80,9 +123,7 @@ DecodeResult DecodeDump(const uint8_t* data, size_t size, BankImage& image) {
         if (stored < kImageSize) {
           scratch.bytes[stored++] = b;
         } else {
-          r.log.push_back(
-              "ERROR: internal desaster - mismatch in data dump size - check the sysex structure defined in "
-              "Unit1!");
+          ++surplus;
           error = true;
         }
         ++blockBytes;
@@ -92,8 +133,8 @@ DecodeResult DecodeDump(const uint8_t* data, size_t size, BankImage& image) {
       case State::Checksum: {
         uint8_t expected = static_cast<uint8_t>(-checksum & 0x7F);
         if (b != expected) {
-          r.log.push_back(Format("ERROR: checksum mismatch in block #%d (actual: %02X, expected: %02X)",
-                                 blockNumber + 1, b, expected));
+          log(kChecksumKind, Format("ERROR: checksum mismatch in block #%d (actual: %02X, expected: %02X)",
+                                    blockNumber + 1, b, expected));
           error = true;
         }
         state = State::End;
@@ -103,7 +144,7 @@ DecodeResult DecodeDump(const uint8_t* data, size_t size, BankImage& image) {
         if (b == sysex::kEnd) {
           ++blocks;
         } else {
-          r.log.push_back(Format("ERROR: block #%d not complete!", blockNumber + 1));
+          log(kIncompleteKind, Format("ERROR: block #%d not complete!", blockNumber + 1));
           error = true;
         }
         state = State::Idle;
@@ -111,6 +152,8 @@ DecodeResult DecodeDump(const uint8_t* data, size_t size, BankImage& image) {
     }
   }
 
+  repeats.Add(kSurplusLine, kSurplusLine, r.log, surplus);
+  repeats.End(r.log);
   if (stored != kImageSize) {
     r.log.push_back(Format("ERROR: dump not complete, got only %d bytes (expected %d bytes)!", stored, kImageSize));
     error = true;
@@ -132,6 +175,8 @@ DecodeResult DecodeDump(const uint8_t* data, size_t size, BankImage& image) {
   r.accepted = true;
   return r;
 }
+
+}  // namespace
 
 int EncodeDump(const BankImage& image, SysexBuffer& out, std::vector<std::string>& log) {
   int o = 0;

@@ -1,19 +1,14 @@
 #include "box_backup.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "backup_file.h"
 #include "backup_names.h"
 #include "bank/device_type.h"
 #include "bank/dump_codec.h"
 #include "bank/format.h"
 #include "bank/sysex_protocol.h"
-#include "platform/file_writer_core.h"
 #include "transfer/requests.h"
 
 namespace library {
-
-namespace fs = std::filesystem;
 
 BoxBackup::BoxBackup(std::string folder, std::vector<int> banks, std::chrono::milliseconds dumpTimeout)
     : folder_(std::move(folder)), banks_(std::move(banks)), dumpTimeout_(dumpTimeout) {
@@ -164,26 +159,10 @@ void BoxBackup::Save(BoxRunOutput&) {
 }
 
 BoxBackup::Written BoxBackup::Write(std::string folder, int bank, std::string bankName, std::vector<uint8_t> dump) {
+  BackupFileOutcome o = WriteBackupFile(folder, bank, bankName, dump);
   Written w;
-  const std::string name = BackupFileName(bank, bankName);
-  const fs::path path = fs::path(folder) / name;
-  std::string error;
-  if (!files::WriteWholeFile(path.string(), std::string_view(reinterpret_cast<const char*>(dump.data()), dump.size()),
-                             files::PeerWait::Never, error)) {
-    const std::string why = "'" + name + "' not written: " + error;
-    w.lines.push_back(bank::Format("Backup: bank %02d skipped: %s", bank, why.c_str()));
-    w.result = {bank, false, {}, bankName, why};
-    return w;
-  }
-  // An older backup of the same bank under its old name would make the folder hold it twice.
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
-    const std::string other = e.path().filename().string();
-    if (other == name || BankOfFileName(other) != bank || !e.is_regular_file(ec)) continue;
-    if (fs::remove(e.path(), ec)) w.lines.push_back("Backup: removed the older '" + other + "'");
-  }
-  w.lines.push_back(bank::Format("Backup: bank %02d saved as '%s'", bank, name.c_str()));
-  w.result = {bank, true, name, bankName, {}};
+  w.lines = std::move(o.lines);
+  w.result = {bank, o.saved, o.fileName, bankName, o.problem};
   return w;
 }
 

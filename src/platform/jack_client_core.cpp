@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
+#include "jack_probe_core.h"
 #include "memory_lock_put_off_core.h"
 
 namespace midi {
@@ -14,6 +16,9 @@ namespace midi {
 namespace {
 
 const char* const kPortNames[2] = {"MIDI In", "MIDI Out"};
+
+constexpr int kOpenAttempts = 4;
+constexpr std::chrono::milliseconds kOpenPause{150};  // then 300 and 450 ms
 
 void NoJackMessage(const char*) {}
 
@@ -62,6 +67,12 @@ void JackClient::Start() {
   worker_ = std::thread([this, first] {
     Close();
     Open();
+    // A running server may turn a client away for a moment (while it starts up, or takes a client
+    // that died off its graph): the start tries again before the window lists no JACK ports.
+    for (int attempt = 1; !client_ && attempt < kOpenAttempts && JackServerRunning(); ++attempt) {
+      std::this_thread::sleep_for(kOpenPause * attempt);
+      Open();
+    }
     std::vector<std::string> lists[2];
     // The list needs neither our ports nor the activation: the window fills its port lists while
     // the client makes them and activates.

@@ -43,7 +43,8 @@ class JackClient {
   JackClient& operator=(const JackClient&) = delete;
 
   // Closes a client that is there (one a stopped server left behind, too) and opens a new one
-  // without starting a server; nothing happens while a start is on its way.
+  // without starting a server, a few times over while a running server turns it away; nothing
+  // happens while a start is on its way.
   void Start();
   // Whether the worker has finished (without waiting for it).
   bool StartDone() const { return startDone_.load(std::memory_order_acquire); }

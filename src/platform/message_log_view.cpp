@@ -17,6 +17,25 @@ MessageLogView::MessageLogView(QWidget* parent, int limit, int rowHeight)
 }
 
 void MessageLogView::Append(const std::vector<std::string>& lines) {
+  if (!holding_) {
+    Show(lines);
+    return;
+  }
+  shown_.clear();
+  for (const std::string& line : lines) repeats_.Add(line, shown_);
+  Show(shown_);
+}
+
+void MessageLogView::HoldRepeats(bool on) {
+  if (on == holding_) return;
+  holding_ = on;
+  if (on) return;
+  shown_.clear();
+  repeats_.End(shown_);
+  Show(shown_);
+}
+
+void MessageLogView::Show(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   const QFontMetrics metrics(font());
   for (const std::string& line : lines) {
@@ -33,6 +52,7 @@ void MessageLogView::Append(const std::vector<std::string>& lines) {
 
 void MessageLogView::clear() {
   lines_.clear();
+  repeats_.Clear();  // what was held back went with the lines it followed
   widest_ = 0;
   UpdateScrollBars();
   viewport()->update();

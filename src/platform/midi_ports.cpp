@@ -1,5 +1,6 @@
 #include "midi_ports.h"
 
+#include <QMetaObject>
 #include <algorithm>
 
 #include "midi_message_core.h"
@@ -92,5 +93,35 @@ void TMidiIn::Deliver(const uint8_t* bytes, size_t length) {
   for (size_t at = 0; at < length; at += midi::kSysexPieceSize) {
     const size_t n = std::min(length - at, static_cast<size_t>(midi::kSysexPieceSize));
     emit OnSysEx(QByteArray(reinterpret_cast<const char*>(bytes + at), static_cast<qsizetype>(n)));
+  }
+}
+
+void TMidiIn::DeliverWaiting() {
+  std::vector<uint8_t> message;  // its own per call: a handler may run a nested event loop
+  size_t bytes = 0;
+  int messages = 0;
+  while (messages < kSliceMessages && bytes < kSliceBytes && TakeWaiting(message)) {
+    if (!flowing_) {
+      flowing_ = true;
+      emit InputFlowing(true);
+    }
+    ++messages;
+    bytes += message.size();
+    if (Using()) Deliver(message.data(), message.size());
+  }
+  if (messages >= kSliceMessages || bytes >= kSliceBytes) {
+    if (!sliceQueued_) {
+      sliceQueued_ = true;
+      // Posted, so that the window's own events queued meanwhile come first.
+      QMetaObject::invokeMethod(this, [this] {
+        sliceQueued_ = false;
+        DeliverWaiting();
+      }, Qt::QueuedConnection);
+    }
+    return;
+  }
+  if (flowing_) {
+    flowing_ = false;
+    emit InputFlowing(false);
   }
 }

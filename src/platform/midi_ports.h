@@ -130,11 +130,29 @@ class TMidiIn : public TMidiPort {
   // SysEx messages longer than the program collects were dropped whole: `count` since the last
   // report.
   void OnTooLong(int count);
+  // Input comes back to back: true with the first message handed over after the input was idle,
+  // false once nothing waits any more.
+  void InputFlowing(bool flowing);
 
  protected:
   // Hands one arrived message to the owner, as a short message or in SysEx pieces; call it on
   // the owner's thread.
   void Deliver(const uint8_t* bytes, size_t length);
+  // The oldest message that waits for the owner; false when none does.
+  virtual bool TakeWaiting(std::vector<uint8_t>& message) {
+    (void)message;
+    return false;
+  }
+  // Hands over what waits (TakeWaiting) a slice at a time: one now, each further one from a later
+  // turn of the event loop, so that the window answers however much comes.
+  void DeliverWaiting();
+
+ private:
+  // A slice: so many messages or bytes, whichever comes first.
+  static constexpr int kSliceMessages = 256;
+  static constexpr size_t kSliceBytes = 64 * 1024;
+  bool flowing_ = false;
+  bool sliceQueued_ = false;
 };
 
 // Makes the window's two port components; they belong to `owner`. The window takes one of these

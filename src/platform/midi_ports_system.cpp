@@ -203,17 +203,21 @@ void SystemMidiIn::CloseDevice() { open_.Close(alsa_.get()); }
 
 bool SystemMidiIn::SystemsRunning() { return alsa_ || jack_->Client().Reached(); }
 
+// Only one of the two systems has a device open at a time.
+bool SystemMidiIn::TakeWaiting(std::vector<uint8_t>& message) {
+  return jack_->Input().Pop(message) || queue_.Pop(message);
+}
+
 void SystemMidiIn::JackStopped() {
   if (open_.DropJack()) MarkLost();
   emit MidiSystemStopped("JACK");
 }
 
-// On the owner's thread: everything that has arrived, in order, and a word about what was lost.
+// On the owner's thread: what has arrived, in order, and a word about what was lost. What the
+// slice leaves stays in the queues; a queue that is full meanwhile drops and counts.
 void SystemMidiIn::Take(midi::InputQueue& queue) {
   queue.TakeWake();
-  std::vector<uint8_t> message;  // its own per call: a handler may run a nested event loop
-  while (queue.Pop(message))
-    if (Using()) Deliver(message.data(), message.size());
+  DeliverWaiting();
   if (const uint64_t lost = queue.TakeDropped()) emit OnLost(static_cast<int>(std::min<uint64_t>(lost, INT32_MAX)));
   if (&queue == &jack_->Input())
     if (const uint64_t tooLong = jack_->Client().TakeTooLong())

@@ -73,6 +73,7 @@ class SystemMidiIn : public TMidiIn {
   int OpenDevice(const Device& device) override;
   void CloseDevice() override;
   bool SystemsRunning() override;
+  bool TakeWaiting(std::vector<uint8_t>& message) override;
 
  private:
   void Take(midi::InputQueue& queue);

@@ -1,7 +1,7 @@
 // The log under a flood over JACK: a peer sends 30,000 seven-byte acknowledge replies at the
 // window's MIDI In, keeping at most `in flight` of them on their way (a JACK port drops what does
 // not fit into a cycle). handled_after_last_ms: from the peer's last reply sent until the window
-// has logged all of them. A second thread queues a click on another tab every 50 ms during the
+// has handled all of them. A second thread queues a click on another tab every 50 ms during the
 // flood; click_median_ms and click_max_ms run from the click queued to the new page painted.
 #include <benchmark/benchmark.h>
 #include <rtmidi/RtMidi.h>
@@ -79,11 +79,9 @@ static void BM_LogFlood30000Acknowledges(benchmark::State& state) {
   f.MIDIOutComboBoxChange();
   const unsigned char ack[7] = {0xF0, 0x00, 0x00, 0x7E, 0x45, 0x0F, 0xF7};
   const int inFlight = static_cast<int>(state.range(0));
-  std::atomic<int> logged{0};
-  QTimer counter;  // the window's own count, read on its thread
-  int base0 = 0;
-  QObject::connect(&counter, &QTimer::timeout, [&] { logged = f.ListBox->count() - base0; });
-  counter.start(1);
+  // Replies the window has handled: the log holds most of a flood's lines back.
+  std::atomic<int> handled{0};
+  QObject::connect(f.MidiIn1, &TMidiIn::OnSysEx, [&] { ++handled; });
   auto pump = [](int ms) {
     QElapsedTimer t;
     t.start();
@@ -108,13 +106,12 @@ static void BM_LogFlood30000Acknowledges(benchmark::State& state) {
     f.ListBoxClick();
     f.PageControl1->setCurrentWidget(f.FileSheet);
     pump(30);
-    base0 = f.ListBox->count();
-    logged = 0;
+    handled = 0;
     std::atomic<qint64> lastSent{0};
     std::atomic<bool> stop{false};
     std::thread sender([&] {
       for (int i = 0; i < kReplies && !stop; ++i) {
-        while (i - logged.load() >= inFlight && !stop) std::this_thread::yield();
+        while (i - handled.load() >= inFlight && !stop) std::this_thread::yield();
         peer.sendMessage(ack, 7);
       }
       lastSent = Now();
@@ -135,14 +132,14 @@ static void BM_LogFlood30000Acknowledges(benchmark::State& state) {
     });
     QElapsedTimer deadline;
     deadline.start();
-    while (f.ListBox->count() - base0 < kReplies && deadline.elapsed() < 120000)
+    while (handled < kReplies && deadline.elapsed() < 120000)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const qint64 done = Now();
     stop = true;
     sender.join();
     clicker.join();
     pump(200);  // the last click's page is painted
-    if (f.ListBox->count() - base0 < kReplies) {
+    if (handled < kReplies) {
       state.SkipWithError("replies missing");
       break;
     }

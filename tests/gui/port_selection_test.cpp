@@ -12,8 +12,10 @@
 #include "app/port_list_marks.h"
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
+#include "platform/spin_edit.h"
 #include "support/settings_store.h"
 #include "support/test_windows.h"
+#include "support/window_clock.h"
 
 namespace {
 
@@ -372,6 +374,36 @@ class PortSelectionTest : public QObject {
     QTest::mouseClick(Rescan(f), Qt::LeftButton);
     QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
     QCOMPARE(f.MIDIInComboBox->currentText(), QString("Box:MIDI Out"));
+  }
+
+  // The server comes back while an upload still runs on an ALSA output: the JACK input is
+  // reopened by itself once the upload has ended.
+  void theChosenPortsReopenOnceTheTransferHasEnded() {
+    FakeMidiSystem midi({"Box:MIDI Out"}, {"Synth:in 128:1"});
+    midi.jack = QStringList{"Box:MIDI Out"};
+    TestWindows w(std::move(midi));
+    TForm1& f = *w.form;
+    WindowClock clock(f);
+    Choose(f, 1, 1);
+    QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
+    f.SysexSendSpeed->setValue(10);
+    QTest::mouseClick(f.SlowSendToKnobrig, Qt::LeftButton);
+    QVERIFY(f.TransferInProgress());
+    f.ListBoxClick();
+    w.midi.inputs.clear();
+    w.midi.StopJack();
+    w.midi.inputs = QStringList{"Box:MIDI Out"};
+    w.midi.ReturnJack();
+    QVERIFY(f.TransferInProgress());
+    QVERIFY(!f.MidiIn1->Using());  // reopening it would cut the upload off
+
+    for (int ms = 0; ms < 30000 && f.TransferInProgress(); ms += 10) clock.Advance(10);
+    QVERIFY(!f.TransferInProgress());
+    QCoreApplication::processEvents();
+    QVERIFY(f.MidiIn1->Using() && f.MidiOut1->Using());
+    QCOMPARE(f.StatusLabel->text(), QString("Ready for data transfer"));
+    QCOMPARE(LogLines(f).filter("server runs again"),
+             QStringList{"The JACK server runs again: the chosen MIDI ports are open again."});
   }
 
   void aTooLongSysexIsLogged() {

@@ -83,6 +83,19 @@ void FakeMidiIn::Receive(const QByteArray& message) {
   Deliver(reinterpret_cast<const uint8_t*>(message.constData()), static_cast<size_t>(message.size()));
 }
 
+void FakeMidiIn::ReceiveBackToBack(const std::vector<QByteArray>& messages) {
+  if (open_.isEmpty()) return;
+  waiting_.insert(waiting_.end(), messages.begin(), messages.end());
+  DeliverWaiting();
+}
+
+bool FakeMidiIn::TakeWaiting(std::vector<uint8_t>& message) {
+  if (waiting_.empty()) return false;
+  message.assign(waiting_.front().begin(), waiting_.front().end());
+  waiting_.pop_front();
+  return true;
+}
+
 void FakeMidiIn::Receive(std::initializer_list<int> message) {
   QByteArray bytes;
   for (int b : message) bytes.append(static_cast<char>(b));

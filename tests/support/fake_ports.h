@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "platform/midi_ports.h"
@@ -71,6 +72,9 @@ class FakeMidiIn : public TMidiIn {
   // while no device is open.
   void Receive(const QByteArray& message);
   void Receive(std::initializer_list<int> message);
+  // Messages that arrive back to back: handed over as the real port hands over what waits, a
+  // slice now and the rest from later turns of the event loop.
+  void ReceiveBackToBack(const std::vector<QByteArray>& messages);
   // A message lost before it reached the window.
   void Lose(int count) { emit OnLost(count); }
   // SysEx messages dropped for their length before they reached the window.
@@ -82,8 +86,10 @@ class FakeMidiIn : public TMidiIn {
   int OpenDevice(const Device& device) override;
   void CloseDevice() override;
   bool SystemsRunning() override { return !system_.noSystem; }
+  bool TakeWaiting(std::vector<uint8_t>& message) override;
 
  private:
   FakeMidiSystem& system_;
   QString open_;
+  std::deque<QByteArray> waiting_;
 };

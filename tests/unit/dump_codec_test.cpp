@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
+#include "bank/repeated_lines.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -72,13 +74,15 @@ std::vector<CodecCase> Cases() {
   cases.push_back({"bad_checksum_block_7", badSum, false,
                    {line, "ERROR: Dump data not taken due to previous error(s)!"}, {}, 16});
 
+  // 4096 surplus bytes: a hundred lines where they come, the last one and the count of the rest.
   Bytes two = good;
   two.insert(two.end(), good.begin(), good.end());
   cases.push_back({"two_dumps", two, false, {},
                    {{"ERROR: wrong block or wrong order of blocks", 16},
                     {"ERROR: internal desaster - mismatch in data dump size - check the sysex structure defined in "
                      "Unit1!",
-                     4096},
+                     101},
+                    {"... and 3,995 more such lines", 1},
                     {"ERROR: dump not complete, got only 32 blocks (expected 16 blocks)!", 1},
                     {"ERROR: Dump data not taken due to previous error(s)!", 1}},
                    32});
@@ -151,6 +155,71 @@ TEST_P(DumpCodec, Decodes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DumpCodec, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.name; });
+
+// Sixty dumps in one input, as a receiver's full collection holds them: each kind of line shows a
+// hundred times where it comes, then its last line and the count of the others, before the
+// dump's own summary.
+TEST(DumpCodecRepeats, ManyDumpsGiveAHundredLinesOfEachKind) {
+  const Bytes good = DefaultDump();
+  Bytes sixty;
+  for (int k = 0; k < 60; ++k) sixty.insert(sixty.end(), good.begin(), good.end());
+  sixty[265 * 20 + 263] ^= 0x01;  // one wrong checksum among them
+  bank::BankImage image;
+  const bank::DecodeResult r = bank::DecodeDump(sixty.data(), sixty.size(), image);
+  EXPECT_FALSE(r.accepted);
+  EXPECT_EQ(CountPrefix(r.log, "ERROR: wrong block or wrong order of blocks"), 101);
+  EXPECT_EQ(CountPrefix(r.log, "ERROR: internal desaster"), 101);
+  EXPECT_EQ(CountPrefix(r.log, "ERROR: checksum mismatch in block #5 "), 1);
+  ASSERT_GE(r.log.size(), 6u);
+  const std::vector<std::string> tail(r.log.end() - 6, r.log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      "ERROR: internal desaster - mismatch in data dump size - check the sysex structure defined in Unit1!",
+                      "... and 241,563 more such lines",
+                      "ERROR: wrong block or wrong order of blocks (actual: #16, expected: #960)",
+                      "... and 843 more such lines",
+                      "ERROR: dump not complete, got only 960 blocks (expected 16 blocks)!",
+                      "ERROR: Dump data not taken due to previous error(s)!"}));
+  // The same input again gives the same answer.
+  EXPECT_EQ(bank::DecodeDump(sixty.data(), sixty.size(), image).log, r.log);
+}
+
+// The decoder's own count lines add to the kind they follow when a log holds that kind back: three
+// double dumps in a row give 12,288 surplus lines in all.
+TEST(RepeatedLines, CountLinesOfAHeldKindAddUp) {
+  Bytes two = DefaultDump();
+  const Bytes one = two;
+  two.insert(two.end(), one.begin(), one.end());
+  bank::BankImage image;
+  const bank::DecodeResult r = bank::DecodeDump(two.data(), two.size(), image);
+  bank::RepeatedLines log;
+  std::vector<std::string> shown;
+  for (int k = 0; k < 3; ++k)
+    for (const std::string& line : r.log) log.Add(line, shown);
+  log.End(shown);
+  EXPECT_EQ(CountPrefix(shown, "ERROR: internal desaster"), 101);
+  const std::string surplus =
+      "ERROR: internal desaster - mismatch in data dump size - check the sysex structure defined in Unit1!";
+  const auto last = std::find(shown.rbegin(), shown.rend(), surplus);
+  ASSERT_NE(last, shown.rend());
+  ASSERT_NE(last, shown.rbegin());
+  EXPECT_EQ(*(last - 1), "... and 12,187 more such lines");
+  EXPECT_EQ(CountPrefix(shown, "ERROR: wrong block or wrong order of blocks"), 48);
+}
+
+TEST(RepeatedLines, AKindIsTheTextWithoutItsNumbers) {
+  using bank::RepeatedLines;
+  EXPECT_EQ(RepeatedLines::KindOf("Received SysEx block #17 from device 00 with 265 bytes in Knobrig64E format (@0x0400)"),
+            "Received SysEx block ## from device # with # bytes in # format (@#)");
+  EXPECT_EQ(RepeatedLines::KindOf("checksum mismatch (actual: 3A, expected: 7F)"),
+            RepeatedLines::KindOf("checksum mismatch (actual: 01, expected: 4E)"));
+  EXPECT_NE(RepeatedLines::KindOf("Buffer is full -- block ignored!!!"), RepeatedLines::KindOf("Buffer is full"));
+  EXPECT_EQ(RepeatedLines::MoreLine(1), "... and 1 more such line");
+  long long more = 0;
+  EXPECT_TRUE(RepeatedLines::ReadMoreLine("... and 4,096 more such lines", more));
+  EXPECT_EQ(more, 4096);
+  EXPECT_FALSE(RepeatedLines::ReadMoreLine("... and 4,096 more such lines!", more));
+  EXPECT_EQ(RepeatedLines::MoreLine(1234567), "... and 1,234,567 more such lines");
+}
 
 TEST(DumpCodecFixUp, NoteOffStatusesRaisedOnDecode) {
   bank::BankImage im = bank::DefaultBankImage();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +13,8 @@
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
 #include "library/backup_names.h"
+#include "library/box_backup.h"
+#include "library/box_restore.h"
 #include "library/diff_target.h"
 #include "library/library_entry.h"
 #include "library/recent_files.h"
@@ -120,6 +124,109 @@ TEST_F(LibraryFolder, PipeIsNeitherListedNorOpened) {
   const library::LibraryEntry e = library::ReadLibraryEntry(dir_.string(), "01 - pipe.syx");  // returns at once
   EXPECT_FALSE(e.valid);
   EXPECT_EQ(e.problem, "not a regular file");
+}
+
+namespace {
+
+// A whole-box backup of one bank whose box answers the dump request with `dump`; its log lines.
+std::vector<std::string> BackUpOneBank(const fs::path& dir, int bank, const std::string& dump) {
+  library::BoxBackup backup(dir.string(), {bank});
+  std::vector<std::string> lines;
+  transfer::TimePoint now{};
+  bool answered = false;
+  while (backup.Running()) {
+    const library::BoxRunOutput out = backup.Poll(now, {0, 10});
+    lines.insert(lines.end(), out.lines.begin(), out.lines.end());
+    const bool requested = std::any_of(out.messages.begin(), out.messages.end(), [](const transfer::Outgoing& m) {
+      return m.bytes.size() == 7 && (m.bytes[5] & 0x0F) == 0x5;
+    });
+    if (requested && !answered) {
+      answered = true;
+      backup.DumpBlockArrived(now);
+      backup.DumpComplete(reinterpret_cast<const uint8_t*>(dump.data()), dump.size());
+      continue;
+    }
+    if (!out.finished && !out.next) ADD_FAILURE() << "the backup waits for nothing";
+    if (out.finished || !out.next) break;
+    now = std::max(now, *out.next);
+  }
+  return lines;
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+}  // namespace
+
+// A backup replaces what an earlier backup wrote for the bank, and nothing of the user's: files
+// with the bank's number that it did not write, or that were changed since, are named and stay.
+TEST_F(LibraryFolder, BackupTakesAwayOnlyWhatAnEarlierBackupWrote) {
+  Write("05.syx", Dump("Mine"));
+  Write("05 - My own favourite.syx", Dump("Favourite"));
+  Write("06 - Another box bank.SYX", Dump("Another"));
+  Write("notes.txt", "mine too");
+  ASSERT_TRUE(HasLine(BackUpOneBank(dir_, 5, Dump("Old name")), "Backup: bank 05 saved as '05 - Old name.syx'"));
+  ASSERT_TRUE(HasLine(BackUpOneBank(dir_, 6, Dump("Six")), "Backup: bank 06 saved as '06 - Six.syx'"));
+  Write("06 - Six.syx", Dump("Six, edited by hand"));  // no longer what the backup wrote
+
+  const std::vector<std::string> five = BackUpOneBank(dir_, 5, Dump("Live"));
+  EXPECT_EQ(std::vector<std::string>(five.begin(), five.end() - 1),
+            (std::vector<std::string>{"Backup: bank 05: also in the folder: '05 - My own favourite.syx'",
+                                      "Backup: removed the older '05 - Old name.syx'",
+                                      "Backup: bank 05: also in the folder: '05.syx'",
+                                      "Backup: bank 05 saved as '05 - Live.syx'"}))
+      << ::testing::PrintToString(five);
+  const std::vector<std::string> six = BackUpOneBank(dir_, 6, Dump("Seven"));
+  EXPECT_TRUE(HasLine(six, "Backup: bank 06: also in the folder: '06 - Another box bank.SYX'"));
+  EXPECT_TRUE(HasLine(six, "Backup: bank 06: also in the folder: '06 - Six.syx'"));
+
+  EXPECT_EQ(FileText(dir_ / "05.syx"), Dump("Mine"));
+  EXPECT_EQ(FileText(dir_ / "05 - My own favourite.syx"), Dump("Favourite"));
+  EXPECT_EQ(FileText(dir_ / "06 - Another box bank.SYX"), Dump("Another"));
+  EXPECT_EQ(FileText(dir_ / "06 - Six.syx"), Dump("Six, edited by hand"));
+  EXPECT_EQ(FileText(dir_ / "05 - Live.syx"), Dump("Live"));
+  EXPECT_FALSE(fs::exists(dir_ / "05 - Old name.syx"));
+
+  // The record of what backups wrote is no bank: a restore of the folder does not mention it.
+  const library::RestorePlan plan = library::PlanRestore({dir_.string()});
+  for (const std::string& line : library::PlanLines(plan)) EXPECT_EQ(line.find(".knobrig64e"), std::string::npos) << line;
+  EXPECT_EQ(library::ListLibraryFolder(dir_.string()).size(), 6u);
+}
+
+// A name that no backup wrote is not written over (unless it holds the same bytes), and a link
+// out of the folder is not written through: the bank is left out and the log says why.
+TEST_F(LibraryFolder, BackupWritesNoFileOfTheUsersAndNothingOutsideTheFolder) {
+  const fs::path outside = dir_.parent_path() / ("library_test_outside_" + std::to_string(::getpid()));
+  std::ofstream(outside, std::ios::binary) << "not a bank";
+  fs::create_symlink(outside, dir_ / "07 - Linked.syx");
+  Write("08 - Mine.syx", Dump("Mine, by hand"));
+  Write("09 - Same.syx", Dump("Same"));
+  fs::create_symlink(outside, dir_ / "10 - Gone.syx");  // another bank's: named, not followed
+
+  EXPECT_EQ(BackUpOneBank(dir_, 7, Dump("Linked")).front(),
+            "Backup: bank 07 skipped: '07 - Linked.syx' is a link to a place outside the folder");
+  EXPECT_EQ(BackUpOneBank(dir_, 8, Dump("Mine")).front(),
+            "Backup: bank 08 skipped: '08 - Mine.syx' in the folder was not written by a backup and is left as it is");
+  EXPECT_TRUE(HasLine(BackUpOneBank(dir_, 9, Dump("Same")), "Backup: bank 09 saved as '09 - Same.syx'"));
+  EXPECT_TRUE(HasLine(BackUpOneBank(dir_, 10, Dump("New")), "Backup: bank 10: also in the folder: '10 - Gone.syx'"));
+  EXPECT_EQ(FileText(outside), "not a bank");
+  EXPECT_EQ(FileText(dir_ / "08 - Mine.syx"), Dump("Mine, by hand"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "10 - Gone.syx"));
+
+  // Nor is the record itself written through a link.
+  fs::remove(dir_ / ".knobrig64e-backups");
+  fs::create_symlink(outside, dir_ / ".knobrig64e-backups");
+  EXPECT_EQ(BackUpOneBank(dir_, 11, Dump("Eleven")).front(),
+            "Backup: bank 11 skipped: '.knobrig64e-backups' is a link to a place outside the folder");
+  EXPECT_EQ(FileText(outside), "not a bank");
+  EXPECT_FALSE(fs::exists(dir_ / "11 - Eleven.syx"));
+  fs::remove(outside);
 }
 
 TEST(DiffTarget, EveryDiffLineLeadsToItsPage) {
