@@ -39,6 +39,7 @@ class ProgramOptionsTest : public QObject {
         {"api", {"--api", "pulse"}, "--api wants jack or alsa, not 'pulse'"},
         {"block", {"--bad-checksum", "16"}, "--bad-checksum wants a block number 0..15, not '16'"},
         {"pace", {"--pace", "-5"}, "--pace wants milliseconds 0..60000, not '-5'"},
+        {"reply form", {"--reply-form", "cmd"}, "--reply-form wants plain or command, not 'cmd'"},
         {"empty name", {"--name", ""}, "--name wants a name, not ''"},
         {"missing value", {"--silent", "--store"}, "--store needs a value"},
         {"unknown option", {"--bogus"}, "unknown option '--bogus'"},

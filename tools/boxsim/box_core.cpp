@@ -22,12 +22,13 @@ bool HasHeader(const Bytes& m) {
 
 }  // namespace
 
-Box::Box(int deviceId, Faults faults)
-    : deviceId_(deviceId & 7), faults_(faults), banks_(kBanks, bank::DefaultBankImage()) {}
+Box::Box(int deviceId, Faults faults, ReplyForm form)
+    : deviceId_(deviceId & 7), faults_(faults), form_(form), banks_(kBanks, bank::DefaultBankImage()) {}
 
 Bytes Box::Reply(uint8_t command, uint8_t answered, uint8_t value) const {
+  const uint8_t byte6 = form_ == ReplyForm::Command ? answered : 0x00;
   return {kHeader[0], kHeader[1], kHeader[2], kHeader[3], kHeader[4], sysex::CommandByte(deviceId_, command),
-          answered, value, sysex::kEnd};
+          byte6, value, sysex::kEnd};
 }
 
 void Box::Refuse(Reaction& r, uint8_t answered, uint8_t code, const std::string& why) {

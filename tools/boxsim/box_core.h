@@ -24,7 +24,12 @@ struct Faults {
   int faultBank = -1;          // the dump faults above only in this bank's dumps (0..63); -1: in every bank
 };
 
-// Error codes the box puts into an error reply (the byte after the command it answers).
+// How the box lays out its nine-byte replies, F0 00 00 7E 45 nF/nE b6 b7 F7. Plain: byte 6 is 00 and
+// byte 7 what is answered (the block number, the bank) or the error code. Command: byte 6 names the
+// command answered (08 bank change, 04 dump block) and byte 7 is as in the plain form.
+enum class ReplyForm { Plain, Command };
+
+// Error codes the box puts into byte 7 of an error reply.
 enum ErrorCode : uint8_t {
   kErrChecksum = 0x01,
   kErrBlockOrder = 0x02,
@@ -49,7 +54,7 @@ class Box {
  public:
   static constexpr int kBanks = 64;
 
-  Box(int deviceId, Faults faults);
+  Box(int deviceId, Faults faults, ReplyForm form = ReplyForm::Plain);
 
   Reaction Handle(const Bytes& message);
 
@@ -65,6 +70,7 @@ class Box {
 
   int deviceId_;
   Faults faults_;
+  ReplyForm form_;
   std::vector<bank::BankImage> banks_;
   int current_ = 0;
   int expectedBlock_ = 0;  // next block of an upload

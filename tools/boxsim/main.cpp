@@ -36,6 +36,10 @@ const char* const kUsage =
     "                       name the banks \"Bank 01\" .. \"Bank 64\" (\"PREFIX 01\" .. with PREFIX)\n"
     "  --store DIR          write every bank uploaded to the box as DIR/bank-NN.syx\n"
     "  --timestamps         begin each line with the monotonic clock in microseconds\n"
+    "  --reply-form FORM    how byte 6 of a reply reads: plain (default) answers\n"
+    "                       F0 00 00 7E 45 nF 00 vv F7 and F0 00 00 7E 45 nE 00 ee F7; command puts\n"
+    "                       the command answered there (08 bank change, 04 dump block); vv is the\n"
+    "                       bank (0..63) or block (0..15) answered, ee the error code\n"
     "  --version            show the version\n"
     "faults in what the box sends (block numbers 0..15):\n"
     "  --bad-checksum N     wrong checksum in dump block N\n"
@@ -128,7 +132,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string>& loadFolders = options.loadFolders;
   timestamps = options.timestamps;
 
-  boxsim::Box box(deviceId, faults);
+  boxsim::Box box(deviceId, faults, options.replyForm);
   // Names first, so that banks loaded from files keep theirs.
   if (!bankNames.empty()) boxsim::NameBanks(box, bankNames);
   for (const std::string& folder : loadFolders) {
