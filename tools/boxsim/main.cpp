@@ -1,6 +1,4 @@
 // knobrig64e-boxsim: a Knobrig64E on MIDI ports of its own, for trying the editor without a box.
-#include <rtmidi/RtMidi.h>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -15,11 +13,12 @@
 #include "bank/dump_codec.h"
 #include "bank_setup.h"
 #include "box_core.h"
+#include "box_ports.h"
 #include "options.h"
 #include "platform/file_writer_core.h"
 #include "platform/jack_probe_core.h"
 #include "platform/midi_input_queue.h"
-#include "platform/midi_system_core.h"
+#include "platform/midi_sysex_assembly_core.h"
 #include "platform/terminal_text_core.h"
 
 namespace {
@@ -150,16 +149,14 @@ int main(int argc, char** argv) {
   }
 
   if (api.empty()) api = midi::JackServerRunning() ? "jack" : "alsa";
-  const int backend = api == "jack" ? midi::kJackBackend : midi::kAlsaBackend;
 
-  midi::InputQueue inbox;  // before the clients, which write into it until they are gone
+  boxsim::BoxPorts ports;
   std::string error;
-  std::unique_ptr<RtMidiIn> in = midi::StartInputClient(backend, (name + " In").c_str(), inbox, &error);
-  std::unique_ptr<RtMidiOut> out = in ? midi::StartOutClient(backend, (name + " Out").c_str(), &error) : nullptr;
-  if (!in || !out || midi::OpenOwnPort(*in, "MIDI In", &error) != 0 || midi::OpenOwnPort(*out, "MIDI Out", &error) != 0) {
+  if (!ports.Open(api == "jack", name, error)) {
     std::fprintf(stderr, "knobrig64e-boxsim: no %s MIDI: %s\n", api.c_str(), error.c_str());
     return 1;
   }
+  midi::InputQueue& inbox = ports.Input();
 
   std::signal(SIGINT, [](int) { stopping = true; });
   std::signal(SIGTERM, [](int) { stopping = true; });
@@ -169,8 +166,16 @@ int main(int argc, char** argv) {
   boxsim::MessageSplitter splitter;
   boxsim::Bytes raw;
   while (!stopping) {
+    if (ports.ServerStopped()) {
+      Print("the JACK server has stopped");
+      std::fprintf(stderr, "knobrig64e-boxsim: the JACK server has stopped, and its ports with it\n");
+      return 1;
+    }
     if (!inbox.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) continue;
     if (const uint64_t lost = inbox.TakeDropped()) Print("lost " + std::to_string(lost) + " messages");
+    if (const uint64_t tooLong = ports.TakeTooLong())
+      Print("dropped " + std::to_string(tooLong) + " SysEx message" + (tooLong == 1 ? "" : "s") + " longer than " +
+            std::to_string(midi::SysexAssembler::kMaxCollected) + " bytes");
     if (!inbox.Pop(raw)) continue;
     if (!raw.empty() && raw[0] >= 0x80 && raw[0] < 0xF0) {  // a knob's or button's message, whole
       Print("recv " + boxsim::Describe(raw, boxsim::ShortMessageNote(raw)));
@@ -182,8 +187,8 @@ int main(int argc, char** argv) {
       Print("recv " + boxsim::Describe(m, r.note));
       for (const boxsim::Outgoing& o : r.out) {
         if (faults.paceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(faults.paceMs));
-        out->sendMessage(o.bytes.data(), o.bytes.size());
-        Print("sent " + boxsim::Describe(o.bytes, o.note));
+        const bool sent = ports.Send(o.bytes.data(), o.bytes.size());
+        Print((sent ? "sent " : "could not send ") + boxsim::Describe(o.bytes, o.note));
       }
       if (r.storedBank >= 0 && !storeDir.empty()) StoreBank(storeDir, r.storedBank, box.Bank(r.storedBank));
     });
