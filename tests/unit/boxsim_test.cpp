@@ -112,6 +112,31 @@ TEST_P(BoxReplies, BadUploadBlocksAreRefusedAndNothingIsStored) {
   }
 }
 
+// An upload's last block is acknowledged only when the bank could be kept.
+TEST(BoxSim, UploadThatCannotBeStoredIsAnsweredWithAnError) {
+  for (const bool storable : {true, false}) {
+    boxsim::Box box(0, {});
+    std::vector<int> asked;
+    box.SetStore([&](int bank, const bank::BankImage& image, std::string& line) {
+      asked.push_back(bank);
+      EXPECT_EQ(image.bytes, Changed().bytes);
+      line = storable ? "kept" : "disk full";
+      return storable;
+    });
+    const Bytes dump = Upload(Changed(), 0);
+    boxsim::Reaction r;
+    for (int k = 0; k < 16; ++k) r = box.Handle(Block(dump, k));
+    EXPECT_EQ(asked, std::vector<int>{0});
+    EXPECT_EQ(r.storeLine, storable ? "kept" : "disk full");
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.out[0].bytes, storable ? ReplyBytes(boxsim::ReplyForm::Plain, 0x0F, 0x04, 15)
+                                       : ReplyBytes(boxsim::ReplyForm::Plain, 0x0E, 0x04, boxsim::kErrNotStored));
+    EXPECT_EQ(r.storedBank, storable ? 0 : -1);
+    EXPECT_EQ(r.note, storable ? "dump block 15, bank #1 stored" : "dump block 15: bank #1 not stored");
+    EXPECT_EQ(box.Bank(0).bytes, (storable ? Changed() : bank::DefaultBankImage()).bytes);
+  }
+}
+
 TEST(BoxSim, InjectedDumpFaults) {
   const Bytes request = {0xF0, 0x00, 0x00, 0x7E, 0x45, 0x05, 0xF7};
   auto faulty = [&](boxsim::Faults f) { return boxsim::Box(0, f).Handle(request).out; };

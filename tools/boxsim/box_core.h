@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ enum ErrorCode : uint8_t {
   kErrBlockOrder = 0x02,
   kErrBlockLength = 0x03,
   kErrBankNumber = 0x04,
+  kErrNotStored = 0x05,  // the last block of an upload came, but the bank could not be kept
 };
 
 struct Outgoing {
@@ -47,7 +49,12 @@ struct Reaction {
   std::string note;            // what the message was taken for
   std::vector<Outgoing> out;   // messages to send, in order
   int storedBank = -1;         // bank (0..63) stored by this message, if any
+  std::string storeLine;       // what the store said about it, for the box's log
 };
+
+// Keeps an uploaded bank (0..63) beyond the box's memory, as a file; false when it could not, with
+// `line` saying why (and what it did in either case).
+using BankStore = std::function<bool(int bank, const bank::BankImage& image, std::string& line)>;
 
 // A Knobrig64E as its SysEx partner sees it: 64 banks, the current one, an upload in progress.
 class Box {
@@ -62,6 +69,7 @@ class Box {
   const bank::BankImage& Bank(int i) const { return banks_[static_cast<size_t>(i)]; }
   void SetBank(int i, const bank::BankImage& image) { banks_[static_cast<size_t>(i)] = image; }
   int DeviceId() const { return deviceId_; }
+  void SetStore(BankStore store) { store_ = std::move(store); }
 
  private:
   Bytes Reply(uint8_t command, uint8_t answered, uint8_t value) const;
@@ -71,6 +79,7 @@ class Box {
   int deviceId_;
   Faults faults_;
   ReplyForm form_;
+  BankStore store_;
   std::vector<bank::BankImage> banks_;
   int current_ = 0;
   int expectedBlock_ = 0;  // next block of an upload

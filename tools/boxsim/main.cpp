@@ -1,5 +1,9 @@
 // knobrig64e-boxsim: a Knobrig64E on MIDI ports of its own, for trying the editor without a box.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -33,7 +37,8 @@ const char* const kUsage =
     "  --load-folder DIR    every \"NN ...syx\" file of DIR (a backup) starts as bank NN\n"
     "  --bank-names[=PREFIX]\n"
     "                       name the banks \"Bank 01\" .. \"Bank 64\" (\"PREFIX 01\" .. with PREFIX)\n"
-    "  --store DIR          write every bank uploaded to the box as DIR/bank-NN.syx\n"
+    "  --store DIR          write every bank uploaded to the box as DIR/bank-NN.syx; an upload\n"
+    "                       that cannot be written is answered with error reply 05\n"
     "  --timestamps         begin each line with the monotonic clock in microseconds\n"
     "  --reply-form FORM    how byte 6 of a reply reads: plain (default) answers\n"
     "                       F0 00 00 7E 45 nF 00 vv F7 and F0 00 00 7E 45 nE 00 ee F7; command puts\n"
@@ -87,7 +92,8 @@ bool LoadBank(const std::string& load, boxsim::Box& box) {
   return true;
 }
 
-void StoreBank(const std::string& dir, int bankIndex, const bank::BankImage& image) {
+// Writes an uploaded bank as DIR/bank-NN.syx; false when that failed, with `line` saying why.
+bool StoreBank(const std::string& dir, int bankIndex, const bank::BankImage& image, std::string& line) {
   auto dump = std::make_unique<bank::SysexBuffer>();
   std::vector<std::string> log;
   bank::EncodeDump(image, *dump, log);
@@ -97,12 +103,34 @@ void StoreBank(const std::string& dir, int bankIndex, const bank::BankImage& ima
   std::string error;
   const std::string_view bytes(reinterpret_cast<const char*>(dump->data.data()), dump->byteCount);
   if (!files::WriteWholeFile(path, bytes, files::PeerWait::Never, error)) {
-    Print("could not write " + path + ": " + error);
-    return;
+    line = "could not store bank #" + std::to_string(bankIndex + 1) + " in " + path + ": " + error;
+    return false;
   }
-  Print("stored bank #" + std::to_string(bankIndex + 1) + " in " + path);
+  line = "stored bank #" + std::to_string(bankIndex + 1) + " in " + path;
+  return true;
 }
 
+// The --store folder must be there and take files before the box says it keeps uploads there.
+bool StoreFolderWritable(const std::string& dir, std::string& error) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) {
+    error = "cannot store banks in " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = "cannot store banks in " + dir + ": not a folder";
+    return false;
+  }
+  std::string probe = dir + "/.knobrig64e-boxsim-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) {
+    error = "cannot store banks in " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
 
 }  // namespace
 
@@ -132,6 +160,16 @@ int main(int argc, char** argv) {
   timestamps = options.timestamps;
 
   boxsim::Box box(deviceId, faults, options.replyForm);
+  if (!storeDir.empty()) {
+    std::string error;
+    if (!StoreFolderWritable(storeDir, error)) {
+      std::fprintf(stderr, "knobrig64e-boxsim: %s\n", text::ForTerminal(error).c_str());
+      return 1;
+    }
+    box.SetStore([&storeDir](int bankIndex, const bank::BankImage& image, std::string& line) {
+      return StoreBank(storeDir, bankIndex, image, line);
+    });
+  }
   // Names first, so that banks loaded from files keep theirs.
   if (!bankNames.empty()) boxsim::NameBanks(box, bankNames);
   for (const std::string& folder : loadFolders) {
@@ -190,7 +228,7 @@ int main(int argc, char** argv) {
         const bool sent = ports.Send(o.bytes.data(), o.bytes.size());
         Print((sent ? "sent " : "could not send ") + boxsim::Describe(o.bytes, o.note));
       }
-      if (r.storedBank >= 0 && !storeDir.empty()) StoreBank(storeDir, r.storedBank, box.Bank(r.storedBank));
+      if (!r.storeLine.empty()) Print(r.storeLine);
     });
   }
   return 0;
