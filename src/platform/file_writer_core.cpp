@@ -25,11 +25,6 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file that a write to `path` means: a symbolic link keeps pointing at its target, also one
 // whose target does not exist yet.
 std::string ResolveLinks(const std::string& path) {
@@ -47,14 +42,15 @@ std::string ResolveLinks(const std::string& path) {
   return current;
 }
 
-// A name beside the target that nobody else uses; created exclusively, so the umask applies.
+// A name beside the target that nobody else uses; created exclusively, so the umask applies. It is
+// short whatever the target's name: a name that just fits the folder's limit must still be written.
 int CreateTemporary(const std::string& target, std::string& name) {
   static unsigned counter = 0;
-  const std::string stem = FolderOf(target) + "/." + NameOf(target) + ".";
+  const std::string stem = FolderOf(target) + "/.knobrig64e-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     char suffix[48];
-    std::snprintf(suffix, sizeof suffix, "%x%06x.tmp", static_cast<unsigned>(::getpid()),
+    std::snprintf(suffix, sizeof suffix, "%x-%06x.tmp", static_cast<unsigned>(::getpid()),
                   static_cast<unsigned>(now ^ (++counter * 2654435761u)) & 0xFFFFFFu);
     name = stem + suffix;
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -41,8 +41,9 @@ bool LockPutOffGraph() {
   return memlock::LockNextPutOff();
 }
 
-JackClient::JackClient(std::string name, InputQueue& input)
-    : name_(std::move(name)), input_(input), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+JackClient::JackClient(std::string name, InputQueue& input, Sides sides)
+    : name_(std::move(name)), input_(input), has_{sides != Sides::OutputOnly, sides != Sides::InputOnly},
+      wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
   JackLifeLock();  // made first, so that it outlives a client that closes at the program's exit
 }
 
@@ -118,11 +119,12 @@ void JackClient::Open() {
 // activated: it does not run, and the next start replaces it.
 bool JackClient::MakePorts() {
   for (Side side : {kInput, kOutput}) {
+    if (!has_[side]) continue;
     ports_[side] = jack_port_register(client_, kPortNames[side], JACK_DEFAULT_MIDI_TYPE,
                                       side == kInput ? JackPortIsInput : JackPortIsOutput, 0);
+    if (!ports_[side]) return false;
   }
-  if (!ports_[kInput] || !ports_[kOutput] || jack_set_process_callback(client_, &JackClient::Process, this) != 0)
-    return false;
+  if (jack_set_process_callback(client_, &JackClient::Process, this) != 0) return false;
   jack_on_shutdown(client_, &JackClient::ServerGone, this);
   return true;
 }
@@ -206,7 +208,7 @@ std::string JackClient::OwnPortName(Side side) const {
 int JackClient::Connect(Side side, const std::string& other, bool& made) {
   made = false;
   WaitReady();
-  if (!Running()) return 3;
+  if (!Running() || !ports_[side]) return 3;
   if (!jack_port_by_name(client_, other.c_str())) return 2;
   if (jack_port_connected_to(ports_[side], other.c_str())) return 0;  // patched outside: not ours
   const char* mine = jack_port_name(ports_[side]);
@@ -218,7 +220,7 @@ int JackClient::Connect(Side side, const std::string& other, bool& made) {
 }
 
 void JackClient::Disconnect(Side side, const std::string& other) {
-  if (!Running()) return;
+  if (!Running() || !ports_[side]) return;
   const char* mine = jack_port_name(ports_[side]);
   if (side == kInput)
     jack_disconnect(client_, other.c_str(), mine);
@@ -226,7 +228,9 @@ void JackClient::Disconnect(Side side, const std::string& other) {
     jack_disconnect(client_, mine, other.c_str());
 }
 
-bool JackClient::Send(const uint8_t* bytes, size_t length) { return Running() && output_.Push(bytes, length); }
+bool JackClient::Send(const uint8_t* bytes, size_t length) {
+  return Running() && ports_[kOutput] && output_.Push(bytes, length);
+}
 
 std::chrono::microseconds JackClient::Period() const {
   const uint64_t rate = sampleRate_.load(std::memory_order_relaxed);
@@ -239,15 +243,18 @@ std::chrono::microseconds JackClient::Period() const {
 int JackClient::Process(uint32_t frames, void* self) {
   auto* c = static_cast<JackClient*>(self);
   c->frames_.store(frames, std::memory_order_relaxed);
-  void* in = jack_port_get_buffer(c->ports_[kInput], frames);
-  const uint32_t events = jack_midi_get_event_count(in);
-  // The window wakes once for the cycle's messages, not for the first few of them.
-  c->input_.BeginCycle();
-  for (uint32_t i = 0; i < events; ++i) {
-    jack_midi_event_t event;
-    if (jack_midi_event_get(&event, in, i) == 0) c->assembler_.Feed(event.buffer, event.size, c->input_);
+  if (c->ports_[kInput]) {
+    void* in = jack_port_get_buffer(c->ports_[kInput], frames);
+    const uint32_t events = jack_midi_get_event_count(in);
+    // The window wakes once for the cycle's messages, not for the first few of them.
+    c->input_.BeginCycle();
+    for (uint32_t i = 0; i < events; ++i) {
+      jack_midi_event_t event;
+      if (jack_midi_event_get(&event, in, i) == 0) c->assembler_.Feed(event.buffer, event.size, c->input_);
+    }
+    c->input_.EndCycle();
   }
-  c->input_.EndCycle();
+  if (!c->ports_[kOutput]) return 0;
   void* out = jack_port_get_buffer(c->ports_[kOutput], frames);
   jack_midi_clear_buffer(out);
   bool written = false;

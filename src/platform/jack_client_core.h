@@ -36,8 +36,10 @@ bool LockPutOffGraph();
 class JackClient {
  public:
   enum Side { kInput, kOutput };
+  // The ports the client has: both for the window; one for a tool that shows a client per direction.
+  enum class Sides { Both, InputOnly, OutputOnly };
 
-  JackClient(std::string name, InputQueue& input);
+  JackClient(std::string name, InputQueue& input, Sides sides = Sides::Both);
   ~JackClient();
   JackClient(const JackClient&) = delete;
   JackClient& operator=(const JackClient&) = delete;
@@ -96,6 +98,7 @@ class JackClient {
 
   const std::string name_;
   InputQueue& input_;
+  bool has_[2];  // which of the two ports the client makes
   SysexAssembler assembler_;
   OutputRing output_;
   jack_client_t* client_ = nullptr;

@@ -67,6 +67,23 @@ class CliBoxTest : public QObject {
     QTRY_COMPARE(box.LinesStartingWith("recv F0 00 00 7E 45 05").size(), 4);  // one request each, two for bank 2
   }
 
+  // Folder and file names reach the terminal escaped, one line each, as bank names do.
+  void namesInTheLinesAreEscaped() {
+    if (!JackReachable()) QSKIP("needs the JACK server of scripts/test");
+    const QString folder = FreshTestFolder("cli-names-\x1b[31mred\nline");
+    const QString shownFolder = QString(folder).replace("\x1b", "\\x1B").replace("\n", "\\n");
+    BoxSim box({"--bank-names"});
+    QVERIFY(box.Started());
+    const ProgramRun backup = RunProgram(KNOBRIG_CLI, {"backup", folder, "--port", box.Name(), "--banks", "2"});
+    QCOMPARE(backup.exitCode, 0);
+    QCOMPARE(backup.outLines(), (QStringList{"Backup: bank 02 saved as '02 - Bank 02.syx'",
+                                             "Backup finished: 1 bank saved in '" + shownFolder + "'"}));
+
+    QVERIFY(QFile::rename(folder + "/02 - Bank 02.syx", folder + "/02 - Tab\tand\nnewline.syx"));
+    const ProgramRun restore = RunProgram(KNOBRIG_CLI, {"restore", folder, "--port", box.Name(), "--yes", "--delay", "0"});
+    QCOMPARE(restore.outLines().first(), QString("bank 02 <- \"Bank 02\" from '02 - Tab\\tand\\nnewline.syx'"));
+  }
+
   // Restore exits 0 when the box acknowledged every bank, 1 when it said nothing.
   void restoreExitCodeFollowsTheBoxsAnswers() {
     if (!JackReachable()) QSKIP("needs the JACK server of scripts/test");

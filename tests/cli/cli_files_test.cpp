@@ -226,7 +226,7 @@ class CliFilesTest : public QObject {
                                               "(column 18)",
                                         "knobrig64e: '" + ini + "' rejected; nothing written"}));
     QCOMPARE(ReadFileBytes(out), QByteArray("old bytes"));
-    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter("existing").size(), 1);  // no temporary left
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")), QStringList{});  // no temporary left
   }
 
   void writeFailureIsReported() {

@@ -9,6 +9,7 @@
 
 #include "bank/default_bank.h"
 #include "bank/dump_codec.h"
+#include "support/disk_limits.h"
 #include "support/midi_peers.h"
 #include "support/program_runner.h"
 #include "support/test_windows.h"
@@ -95,6 +96,33 @@ class CliTransferTest : public QObject {
     QVERIFY(Decodes(storedFile.readAll(), stored));
     QCOMPARE(stored.bankName(), std::string("Over The Wire"));
     QVERIFY(stored == ChangedBank());
+  }
+
+  // A box that cannot write an uploaded bank answers its last block with an error reply, and
+  // says why, instead of claiming the bank stored.
+  void sendToABoxThatCannotStore() {
+    const QString store = dir_.filePath("full-store");
+    QDir().mkpath(store);
+    std::unique_ptr<BoxSim> box;
+    {
+      FileSizeLimit limit(3072);  // less than a bank's 4240 bytes, for the simulator started here
+      QVERIFY(limit.active());
+      box = std::make_unique<BoxSim>(QStringList{"--store", store});
+    }
+    QVERIFY(box->Started());
+    const ProgramRun r = RunProgram(KNOBRIG_CLI, {"send", WriteDefaultBank(), "--port", box->Name(), "--delay", "0"});
+    QCOMPARE(r.exitCode, 1);
+    QTRY_COMPARE(box->LinesStartingWith("could not store"),
+                 QStringList{"could not store bank #1 in " + store + "/bank-01.syx: File too large"});
+    const QStringList replies = box->LinesStartingWith("sent F0 00 00 7E 45 0E");
+    QCOMPARE(replies.size(), 1);
+    QVERIFY2(QRegularExpression("^sent F0 00 00 7E 45 0E (00|04) 05 F7 \\(9 bytes\\) error reply 05$").match(replies[0]).hasMatch(),
+             qPrintable(replies[0]));
+    QVERIFY(box->LinesStartingWith("stored").isEmpty());
+    QCOMPARE(box->LinesStartingWith("recv").filter("stored").size(), 1);
+    QVERIFY(box->LinesStartingWith("recv").filter("stored").first().endsWith("dump block 15: bank #1 not stored"));
+    QCOMPARE(QDir(store).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    QCOMPARE(r.errLines(), QStringList{"knobrig64e: the box answered 1 of the 16 blocks with an error reply"});
   }
 
   void receiveWritesTheDump() {

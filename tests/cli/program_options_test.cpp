@@ -39,6 +39,7 @@ class ProgramOptionsTest : public QObject {
         {"api", {"--api", "pulse"}, "--api wants jack or alsa, not 'pulse'"},
         {"block", {"--bad-checksum", "16"}, "--bad-checksum wants a block number 0..15, not '16'"},
         {"pace", {"--pace", "-5"}, "--pace wants milliseconds 0..60000, not '-5'"},
+        {"reply form", {"--reply-form", "cmd"}, "--reply-form wants plain or command, not 'cmd'"},
         {"empty name", {"--name", ""}, "--name wants a name, not ''"},
         {"missing value", {"--silent", "--store"}, "--store needs a value"},
         {"unknown option", {"--bogus"}, "unknown option '--bogus'"},
@@ -47,6 +48,13 @@ class ProgramOptionsTest : public QObject {
     for (const auto& w : wrong)
       QTest::newRow(w.row) << boxsim << w.args << 2 << ""
                            << QStringList{QString("knobrig64e-boxsim: ") + w.message, tryHelp};
+    // A box that could not keep what it is sent does not start at all.
+    const QString file = KNOBRIG_TEST_DATA "/export/default-bank.ini";
+    QTest::newRow("store in a missing folder")
+        << boxsim << QStringList{"--store", "/nonexistent/banks"} << 1 << ""
+        << QStringList{"knobrig64e-boxsim: cannot store banks in /nonexistent/banks: No such file or directory"};
+    QTest::newRow("store in a file") << boxsim << QStringList{"--store", file} << 1 << ""
+                                     << QStringList{"knobrig64e-boxsim: cannot store banks in " + file + ": not a folder"};
   }
   void answers() {
     QFETCH(QString, program);

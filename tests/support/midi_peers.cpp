@@ -52,6 +52,10 @@ BoxSim::BoxSim(QStringList args, const QString& name) {
   static int serial = 0;
   name_ = name.isEmpty() ? QString("Test Box %1-%2").arg(getpid()).arg(++serial) : name;
   args << "--name" << name_ << "--api" << "jack" << "--timestamps";
+  // The reply form a test run asks for (tests/CMakeLists.txt runs some with each), unless the test
+  // chose one itself.
+  const QString form = qEnvironmentVariable("KNOBRIG_BOXSIM_REPLY_FORM");
+  if (!form.isEmpty() && !args.contains("--reply-form")) args << "--reply-form" << form;
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   // A test that dies must not leave its simulator running (and holding the test's output open).
   process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });

@@ -25,6 +25,7 @@ class BoxSim : public QObject {
   QString InPort() const { return name_ + " In:MIDI In"; }
   QString OutPort() const { return name_ + " Out:MIDI Out"; }
   QStringList Lines() const { return lines_; }  // without the timestamps
+  qint64 Pid() const { return process_.processId(); }
   QStringList LinesStartingWith(const QString& prefix) const;
   // Monotonic microseconds of the n-th line that contains `text`; -1 when there is none.
   qint64 StampOf(const QString& text, int occurrence = 1) const;

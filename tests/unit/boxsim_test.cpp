@@ -28,6 +28,13 @@ Bytes Joined(const std::vector<boxsim::Outgoing>& out) {
   return all;
 }
 
+// A nine-byte reply as the box lays it out in `form`: byte 6 names the command answered only in the
+// command form.
+Bytes ReplyBytes(boxsim::ReplyForm form, uint8_t commandByte, uint8_t answered, uint8_t value) {
+  const uint8_t byte6 = form == boxsim::ReplyForm::Command ? answered : 0x00;
+  return {0xF0, 0x00, 0x00, 0x7E, 0x45, commandByte, byte6, value, 0xF7};
+}
+
 bank::BankImage Changed() {
   bank::BankImage im = bank::DefaultBankImage();
   im.bytes[0x010] = 0x33;
@@ -35,15 +42,29 @@ bank::BankImage Changed() {
   return im;
 }
 
-TEST(BoxSim, BankChangeAndDumpRequestForItsDeviceOnly) {
-  boxsim::Box box(3, {});
+// The replies of both forms: the plain one by default, byte 6 naming the command on request.
+class BoxReplies : public ::testing::TestWithParam<boxsim::ReplyForm> {};
+INSTANTIATE_TEST_SUITE_P(Forms, BoxReplies, ::testing::Values(boxsim::ReplyForm::Plain, boxsim::ReplyForm::Command),
+                         [](const auto& info) { return info.param == boxsim::ReplyForm::Plain ? "Plain" : "Command"; });
+
+TEST(BoxSim, RepliesArePlainByDefault) {
+  boxsim::Box box(0, {});
+  EXPECT_EQ(box.Handle({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x08, 0x02, 0xF7}).out.at(0).bytes,
+            (Bytes{0xF0, 0x00, 0x00, 0x7E, 0x45, 0x0F, 0x00, 0x02, 0xF7}));
+  EXPECT_EQ(box.Handle({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x08, 0x40, 0xF7}).out.at(0).bytes,
+            (Bytes{0xF0, 0x00, 0x00, 0x7E, 0x45, 0x0E, 0x00, boxsim::kErrBankNumber, 0xF7}));
+}
+
+TEST_P(BoxReplies, BankChangeAndDumpRequestForItsDeviceOnly) {
+  const boxsim::ReplyForm form = GetParam();
+  boxsim::Box box(3, {}, form);
   box.SetBank(9, Changed());
   EXPECT_TRUE(box.Handle({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x28, 0x09, 0xF7}).out.empty());  // device 2
   EXPECT_EQ(box.CurrentBank(), 0);
   const boxsim::Reaction change = box.Handle({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x38, 0x09, 0xF7});
   EXPECT_EQ(box.CurrentBank(), 9);
   ASSERT_EQ(change.out.size(), 1u);
-  EXPECT_EQ(change.out[0].bytes, (Bytes{0xF0, 0x00, 0x00, 0x7E, 0x45, 0x3F, 0x08, 0x09, 0xF7}));
+  EXPECT_EQ(change.out[0].bytes, ReplyBytes(form, 0x3F, 0x08, 0x09));
   const boxsim::Reaction dump = box.Handle({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x35, 0xF7});
   ASSERT_EQ(dump.out.size(), 16u);
   EXPECT_EQ(dump.out[0].bytes[5], 0x34);
@@ -53,25 +74,26 @@ TEST(BoxSim, BankChangeAndDumpRequestForItsDeviceOnly) {
   EXPECT_EQ(decoded.bytes, Changed().bytes);
   const boxsim::Reaction far = box.Handle({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x38, 0x40, 0xF7});
   ASSERT_EQ(far.out.size(), 1u);
-  EXPECT_EQ(far.out[0].bytes, (Bytes{0xF0, 0x00, 0x00, 0x7E, 0x45, 0x3E, 0x08, boxsim::kErrBankNumber, 0xF7}));
+  EXPECT_EQ(far.out[0].bytes, ReplyBytes(form, 0x3E, 0x08, boxsim::kErrBankNumber));
   EXPECT_EQ(box.CurrentBank(), 9);
 }
 
-TEST(BoxSim, UploadIsStoredAfterSixteenGoodBlocks) {
-  boxsim::Box box(5, {});
+TEST_P(BoxReplies, UploadIsStoredAfterSixteenGoodBlocks) {
+  const boxsim::ReplyForm form = GetParam();
+  boxsim::Box box(5, {}, form);
   box.Handle({0xF0, 0x00, 0x00, 0x7E, 0x45, 0x58, 0x09, 0xF7});
   const Bytes dump = Upload(Changed(), 5);
   for (int k = 0; k < 16; ++k) {
     const boxsim::Reaction r = box.Handle(Block(dump, k));
     ASSERT_EQ(r.out.size(), 1u);
-    EXPECT_EQ(r.out[0].bytes, (Bytes{0xF0, 0x00, 0x00, 0x7E, 0x45, 0x5F, 0x04, static_cast<uint8_t>(k), 0xF7}));
+    EXPECT_EQ(r.out[0].bytes, ReplyBytes(form, 0x5F, 0x04, static_cast<uint8_t>(k)));
     EXPECT_EQ(r.storedBank, k == 15 ? 9 : -1);
   }
   EXPECT_EQ(box.Bank(9).bytes, Changed().bytes);
   EXPECT_EQ(box.Bank(0).bytes, bank::DefaultBankImage().bytes);
 }
 
-TEST(BoxSim, BadUploadBlocksAreRefusedAndNothingIsStored) {
+TEST_P(BoxReplies, BadUploadBlocksAreRefusedAndNothingIsStored) {
   const Bytes dump = Upload(Changed(), 0);
   Bytes badSum = Block(dump, 1);
   badSum[263] ^= 0x01;
@@ -80,13 +102,38 @@ TEST(BoxSim, BadUploadBlocksAreRefusedAndNothingIsStored) {
   const std::vector<std::pair<Bytes, uint8_t>> cases = {
       {badSum, boxsim::kErrChecksum}, {Block(dump, 2), boxsim::kErrBlockOrder}, {shortBlock, boxsim::kErrBlockLength}};
   for (const auto& [block, code] : cases) {
-    boxsim::Box box(0, {});
+    boxsim::Box box(0, {}, GetParam());
     box.Handle(Block(dump, 0));
     const boxsim::Reaction r = box.Handle(block);
     ASSERT_EQ(r.out.size(), 1u);
-    EXPECT_EQ(r.out[0].bytes, (Bytes{0xF0, 0x00, 0x00, 0x7E, 0x45, 0x0E, 0x04, code, 0xF7}));
+    EXPECT_EQ(r.out[0].bytes, ReplyBytes(GetParam(), 0x0E, 0x04, code));
     for (int k = 1; k < 16; ++k) box.Handle(Block(dump, k));  // the upload starts over at block 0
     EXPECT_EQ(box.Bank(0).bytes, bank::DefaultBankImage().bytes);
+  }
+}
+
+// An upload's last block is acknowledged only when the bank could be kept.
+TEST(BoxSim, UploadThatCannotBeStoredIsAnsweredWithAnError) {
+  for (const bool storable : {true, false}) {
+    boxsim::Box box(0, {});
+    std::vector<int> asked;
+    box.SetStore([&](int bank, const bank::BankImage& image, std::string& line) {
+      asked.push_back(bank);
+      EXPECT_EQ(image.bytes, Changed().bytes);
+      line = storable ? "kept" : "disk full";
+      return storable;
+    });
+    const Bytes dump = Upload(Changed(), 0);
+    boxsim::Reaction r;
+    for (int k = 0; k < 16; ++k) r = box.Handle(Block(dump, k));
+    EXPECT_EQ(asked, std::vector<int>{0});
+    EXPECT_EQ(r.storeLine, storable ? "kept" : "disk full");
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.out[0].bytes, storable ? ReplyBytes(boxsim::ReplyForm::Plain, 0x0F, 0x04, 15)
+                                       : ReplyBytes(boxsim::ReplyForm::Plain, 0x0E, 0x04, boxsim::kErrNotStored));
+    EXPECT_EQ(r.storedBank, storable ? 0 : -1);
+    EXPECT_EQ(r.note, storable ? "dump block 15, bank #1 stored" : "dump block 15: bank #1 not stored");
+    EXPECT_EQ(box.Bank(0).bytes, (storable ? Changed() : bank::DefaultBankImage()).bytes);
   }
 }
 

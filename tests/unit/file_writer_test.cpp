@@ -127,6 +127,20 @@ TEST_F(FileWriterTest, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"bank.syx", "sub"}));
 }
 
+// The temporary name beside the target must fit where the target's own name just fits.
+TEST_F(FileWriterTest, NamesOfEveryLengthUpToTheLimit) {
+  for (const size_t length : {size_t{5}, size_t{240}, size_t{241}, size_t{255}}) {
+    const std::string name = std::string(length - 4, 'n') + ".syx";
+    for (const std::string& content : {kOldBank, kNewBank}) {  // a new file, then one replaced
+      std::string error;
+      EXPECT_TRUE(files::WriteWholeFile(path(name), content, files::PeerWait::Wait, error)) << length << ": " << error;
+      EXPECT_TRUE(ReadAll(path(name)) == content) << length;
+    }
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{name}) << length;
+    unlink(path(name).c_str());
+  }
+}
+
 TEST_F(FileWriterTest, AFullFileSystemLeavesTheOldFile) {
   const std::string disk = path("disk");
   mkdir(disk.c_str(), 0755);

@@ -22,12 +22,13 @@ bool HasHeader(const Bytes& m) {
 
 }  // namespace
 
-Box::Box(int deviceId, Faults faults)
-    : deviceId_(deviceId & 7), faults_(faults), banks_(kBanks, bank::DefaultBankImage()) {}
+Box::Box(int deviceId, Faults faults, ReplyForm form)
+    : deviceId_(deviceId & 7), faults_(faults), form_(form), banks_(kBanks, bank::DefaultBankImage()) {}
 
 Bytes Box::Reply(uint8_t command, uint8_t answered, uint8_t value) const {
+  const uint8_t byte6 = form_ == ReplyForm::Command ? answered : 0x00;
   return {kHeader[0], kHeader[1], kHeader[2], kHeader[3], kHeader[4], sysex::CommandByte(deviceId_, command),
-          answered, value, sysex::kEnd};
+          byte6, value, sysex::kEnd};
 }
 
 void Box::Refuse(Reaction& r, uint8_t answered, uint8_t code, const std::string& why) {
@@ -110,13 +111,20 @@ Reaction Box::Handle(const Bytes& m) {
         break;
       }
       std::copy(m.begin() + 7, m.begin() + 263, incoming_.bytes.begin() + 256 * n);
-      r.out.push_back({Reply(sysex::kAcknowledge, sysex::kNumberedDump, static_cast<uint8_t>(n)), "acknowledge"});
-      if (++expectedBlock_ == sysex::kDumpBlocks) {
+      if (n + 1 == sysex::kDumpBlocks) {
+        // The last block is acknowledged only once the bank is kept; a box that cannot keep it says so.
+        if (store_ && !store_(current_, incoming_, r.storeLine)) {
+          Refuse(r, sysex::kNumberedDump, kErrNotStored, bank::Format("bank #%d not stored", current_ + 1));
+          break;
+        }
         banks_[static_cast<size_t>(current_)] = incoming_;
         r.storedBank = current_;
         expectedBlock_ = 0;
         r.note += bank::Format(", bank #%d stored", current_ + 1);
+      } else {
+        ++expectedBlock_;
       }
+      r.out.push_back({Reply(sysex::kAcknowledge, sysex::kNumberedDump, static_cast<uint8_t>(n)), "acknowledge"});
       break;
     }
     default:

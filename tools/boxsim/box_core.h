@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,18 @@ struct Faults {
   int faultBank = -1;          // the dump faults above only in this bank's dumps (0..63); -1: in every bank
 };
 
-// Error codes the box puts into an error reply (the byte after the command it answers).
+// How the box lays out its nine-byte replies, F0 00 00 7E 45 nF/nE b6 b7 F7. Plain: byte 6 is 00 and
+// byte 7 what is answered (the block number, the bank) or the error code. Command: byte 6 names the
+// command answered (08 bank change, 04 dump block) and byte 7 is as in the plain form.
+enum class ReplyForm { Plain, Command };
+
+// Error codes the box puts into byte 7 of an error reply.
 enum ErrorCode : uint8_t {
   kErrChecksum = 0x01,
   kErrBlockOrder = 0x02,
   kErrBlockLength = 0x03,
   kErrBankNumber = 0x04,
+  kErrNotStored = 0x05,  // the last block of an upload came, but the bank could not be kept
 };
 
 struct Outgoing {
@@ -42,14 +49,19 @@ struct Reaction {
   std::string note;            // what the message was taken for
   std::vector<Outgoing> out;   // messages to send, in order
   int storedBank = -1;         // bank (0..63) stored by this message, if any
+  std::string storeLine;       // what the store said about it, for the box's log
 };
+
+// Keeps an uploaded bank (0..63) beyond the box's memory, as a file; false when it could not, with
+// `line` saying why (and what it did in either case).
+using BankStore = std::function<bool(int bank, const bank::BankImage& image, std::string& line)>;
 
 // A Knobrig64E as its SysEx partner sees it: 64 banks, the current one, an upload in progress.
 class Box {
  public:
   static constexpr int kBanks = 64;
 
-  Box(int deviceId, Faults faults);
+  Box(int deviceId, Faults faults, ReplyForm form = ReplyForm::Plain);
 
   Reaction Handle(const Bytes& message);
 
@@ -57,6 +69,7 @@ class Box {
   const bank::BankImage& Bank(int i) const { return banks_[static_cast<size_t>(i)]; }
   void SetBank(int i, const bank::BankImage& image) { banks_[static_cast<size_t>(i)] = image; }
   int DeviceId() const { return deviceId_; }
+  void SetStore(BankStore store) { store_ = std::move(store); }
 
  private:
   Bytes Reply(uint8_t command, uint8_t answered, uint8_t value) const;
@@ -65,6 +78,8 @@ class Box {
 
   int deviceId_;
   Faults faults_;
+  ReplyForm form_;
+  BankStore store_;
   std::vector<bank::BankImage> banks_;
   int current_ = 0;
   int expectedBlock_ = 0;  // next block of an upload

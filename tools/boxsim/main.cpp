@@ -1,7 +1,9 @@
 // knobrig64e-boxsim: a Knobrig64E on MIDI ports of its own, for trying the editor without a box.
-#include <rtmidi/RtMidi.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,11 +17,12 @@
 #include "bank/dump_codec.h"
 #include "bank_setup.h"
 #include "box_core.h"
+#include "box_ports.h"
 #include "options.h"
 #include "platform/file_writer_core.h"
 #include "platform/jack_probe_core.h"
 #include "platform/midi_input_queue.h"
-#include "platform/midi_system_core.h"
+#include "platform/midi_sysex_assembly_core.h"
 #include "platform/terminal_text_core.h"
 
 namespace {
@@ -34,8 +37,13 @@ const char* const kUsage =
     "  --load-folder DIR    every \"NN ...syx\" file of DIR (a backup) starts as bank NN\n"
     "  --bank-names[=PREFIX]\n"
     "                       name the banks \"Bank 01\" .. \"Bank 64\" (\"PREFIX 01\" .. with PREFIX)\n"
-    "  --store DIR          write every bank uploaded to the box as DIR/bank-NN.syx\n"
+    "  --store DIR          write every bank uploaded to the box as DIR/bank-NN.syx; an upload\n"
+    "                       that cannot be written is answered with error reply 05\n"
     "  --timestamps         begin each line with the monotonic clock in microseconds\n"
+    "  --reply-form FORM    how byte 6 of a reply reads: plain (default) answers\n"
+    "                       F0 00 00 7E 45 nF 00 vv F7 and F0 00 00 7E 45 nE 00 ee F7; command puts\n"
+    "                       the command answered there (08 bank change, 04 dump block); vv is the\n"
+    "                       bank (0..63) or block (0..15) answered, ee the error code\n"
     "  --version            show the version\n"
     "faults in what the box sends (block numbers 0..15):\n"
     "  --bad-checksum N     wrong checksum in dump block N\n"
@@ -84,7 +92,8 @@ bool LoadBank(const std::string& load, boxsim::Box& box) {
   return true;
 }
 
-void StoreBank(const std::string& dir, int bankIndex, const bank::BankImage& image) {
+// Writes an uploaded bank as DIR/bank-NN.syx; false when that failed, with `line` saying why.
+bool StoreBank(const std::string& dir, int bankIndex, const bank::BankImage& image, std::string& line) {
   auto dump = std::make_unique<bank::SysexBuffer>();
   std::vector<std::string> log;
   bank::EncodeDump(image, *dump, log);
@@ -94,12 +103,34 @@ void StoreBank(const std::string& dir, int bankIndex, const bank::BankImage& ima
   std::string error;
   const std::string_view bytes(reinterpret_cast<const char*>(dump->data.data()), dump->byteCount);
   if (!files::WriteWholeFile(path, bytes, files::PeerWait::Never, error)) {
-    Print("could not write " + path + ": " + error);
-    return;
+    line = "could not store bank #" + std::to_string(bankIndex + 1) + " in " + path + ": " + error;
+    return false;
   }
-  Print("stored bank #" + std::to_string(bankIndex + 1) + " in " + path);
+  line = "stored bank #" + std::to_string(bankIndex + 1) + " in " + path;
+  return true;
 }
 
+// The --store folder must be there and take files before the box says it keeps uploads there.
+bool StoreFolderWritable(const std::string& dir, std::string& error) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) {
+    error = "cannot store banks in " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = "cannot store banks in " + dir + ": not a folder";
+    return false;
+  }
+  std::string probe = dir + "/.knobrig64e-boxsim-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) {
+    error = "cannot store banks in " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
 
 }  // namespace
 
@@ -128,7 +159,17 @@ int main(int argc, char** argv) {
   const std::vector<std::string>& loadFolders = options.loadFolders;
   timestamps = options.timestamps;
 
-  boxsim::Box box(deviceId, faults);
+  boxsim::Box box(deviceId, faults, options.replyForm);
+  if (!storeDir.empty()) {
+    std::string error;
+    if (!StoreFolderWritable(storeDir, error)) {
+      std::fprintf(stderr, "knobrig64e-boxsim: %s\n", text::ForTerminal(error).c_str());
+      return 1;
+    }
+    box.SetStore([&storeDir](int bankIndex, const bank::BankImage& image, std::string& line) {
+      return StoreBank(storeDir, bankIndex, image, line);
+    });
+  }
   // Names first, so that banks loaded from files keep theirs.
   if (!bankNames.empty()) boxsim::NameBanks(box, bankNames);
   for (const std::string& folder : loadFolders) {
@@ -146,16 +187,14 @@ int main(int argc, char** argv) {
   }
 
   if (api.empty()) api = midi::JackServerRunning() ? "jack" : "alsa";
-  const int backend = api == "jack" ? midi::kJackBackend : midi::kAlsaBackend;
 
-  midi::InputQueue inbox;  // before the clients, which write into it until they are gone
+  boxsim::BoxPorts ports;
   std::string error;
-  std::unique_ptr<RtMidiIn> in = midi::StartInputClient(backend, (name + " In").c_str(), inbox, &error);
-  std::unique_ptr<RtMidiOut> out = in ? midi::StartOutClient(backend, (name + " Out").c_str(), &error) : nullptr;
-  if (!in || !out || midi::OpenOwnPort(*in, "MIDI In", &error) != 0 || midi::OpenOwnPort(*out, "MIDI Out", &error) != 0) {
+  if (!ports.Open(api == "jack", name, error)) {
     std::fprintf(stderr, "knobrig64e-boxsim: no %s MIDI: %s\n", api.c_str(), error.c_str());
     return 1;
   }
+  midi::InputQueue& inbox = ports.Input();
 
   std::signal(SIGINT, [](int) { stopping = true; });
   std::signal(SIGTERM, [](int) { stopping = true; });
@@ -165,8 +204,16 @@ int main(int argc, char** argv) {
   boxsim::MessageSplitter splitter;
   boxsim::Bytes raw;
   while (!stopping) {
+    if (ports.ServerStopped()) {
+      Print("the JACK server has stopped");
+      std::fprintf(stderr, "knobrig64e-boxsim: the JACK server has stopped, and its ports with it\n");
+      return 1;
+    }
     if (!inbox.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) continue;
     if (const uint64_t lost = inbox.TakeDropped()) Print("lost " + std::to_string(lost) + " messages");
+    if (const uint64_t tooLong = ports.TakeTooLong())
+      Print("dropped " + std::to_string(tooLong) + " SysEx message" + (tooLong == 1 ? "" : "s") + " longer than " +
+            std::to_string(midi::SysexAssembler::kMaxCollected) + " bytes");
     if (!inbox.Pop(raw)) continue;
     if (!raw.empty() && raw[0] >= 0x80 && raw[0] < 0xF0) {  // a knob's or button's message, whole
       Print("recv " + boxsim::Describe(raw, boxsim::ShortMessageNote(raw)));
@@ -178,10 +225,10 @@ int main(int argc, char** argv) {
       Print("recv " + boxsim::Describe(m, r.note));
       for (const boxsim::Outgoing& o : r.out) {
         if (faults.paceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(faults.paceMs));
-        out->sendMessage(o.bytes.data(), o.bytes.size());
-        Print("sent " + boxsim::Describe(o.bytes, o.note));
+        const bool sent = ports.Send(o.bytes.data(), o.bytes.size());
+        Print((sent ? "sent " : "could not send ") + boxsim::Describe(o.bytes, o.note));
       }
-      if (r.storedBank >= 0 && !storeDir.empty()) StoreBank(storeDir, r.storedBank, box.Bank(r.storedBank));
+      if (!r.storeLine.empty()) Print(r.storeLine);
     });
   }
   return 0;

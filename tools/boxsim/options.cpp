@@ -52,6 +52,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       {"--stray-status", {"a block number 0..15", block(o.faults.strayStatusBlock)}},
       {"--refuse-block", {"a block number 0..15", block(o.faults.refusedBlock)}},
       {"--pace", {"milliseconds 0..60000", number(o.faults.paceMs, 0, 60000)}},
+      {"--reply-form", {"plain or command", [&o](const std::string& v) {
+         if (v != "plain" && v != "command") return false;
+         o.replyForm = v == "plain" ? ReplyForm::Plain : ReplyForm::Command;
+         return true;
+       }}},
       {"--fault-bank", {"a bank number 1..64", [&o](const std::string& v) {
          return ReadNumber(v, 1, 64, o.faults.faultBank) && (--o.faults.faultBank, true);
        }}},

@@ -17,6 +17,7 @@ struct Options {
   std::string bankNames;  // prefix; empty: the banks keep their names
   bool timestamps = false;
   Faults faults;
+  ReplyForm replyForm = ReplyForm::Plain;
   bool help = false;
   bool version = false;
 };

@@ -30,6 +30,9 @@ void PrintErrors(const std::vector<std::string>& lines);
 // One line of text for a person. Names and labels come from banks and the MIDI system: their
 // control characters are shown escaped, never sent to the terminal.
 void PrintLine(FILE* to, const std::string& line);
+// Hands what was printed to `to` over at once. A failed write to standard output, here or in
+// PrintLine, fails the command when it ends.
+void FlushLines(FILE* to);
 
 struct LoadedBank;
 // Says on standard error that only the first part of an over-long .syx file was read.

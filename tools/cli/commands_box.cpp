@@ -107,8 +107,8 @@ class BoxSession : public transfer::ReceiverEvents {
  private:
   void Print(const std::string& line) {
     bar_.Clear();
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    PrintLine(stdout, line);  // names of folders and files in it are shown escaped
+    FlushLines(stdout);
     bar_.Show(run_.Progress(), interrupted != 0);
   }
 
@@ -198,19 +198,19 @@ int RunRestore(const ParsedArgs& args) {
   if (!yes && !::isatty(STDIN_FILENO)) return UsageError("restore", "give --yes to restore without asking");
 
   library::RestorePlan plan = library::PlanRestore(args.positional);
-  for (const std::string& line : library::PlanLines(plan)) std::printf("%s\n", line.c_str());
+  for (const std::string& line : library::PlanLines(plan)) PrintLine(stdout, line);
   if (plan.items.empty()) return Rejected("nothing to restore: no file holds a bank for a numbered bank");
   if (!yes) {
     std::printf("Write %zu %s to the box, over what it holds? [y/N] ", plan.items.size(),
                 plan.items.size() == 1 ? "bank" : "banks");
-    std::fflush(stdout);
+    FlushLines(stdout);
     std::string answer;
     if (!std::getline(std::cin, answer) || (answer != "y" && answer != "Y" && answer != "yes")) {
-      std::printf("Nothing written.\n");
+      PrintLine(stdout, "Nothing written.");
       return kRejected;
     }
   }
-  std::fflush(stdout);
+  FlushLines(stdout);
 
   MidiLink link;
   std::string error;

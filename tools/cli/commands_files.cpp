@@ -51,7 +51,7 @@ int RunCheck(const ParsedArgs& args) {
     for (const std::string& line : bank.lines) PrintLine(stdout, (prefix ? path + ": " : std::string()) + line);
     if (!bank.accepted) code = kRejected;
   }
-  std::fflush(stdout);
+  FlushLines(stdout);
   return code;
 }
 
@@ -116,7 +116,7 @@ int RunDiff(const ParsedArgs& args) {
     }
   }
   for (const std::string& line : bank::DiffBanks(banks[0].image, banks[1].image)) PrintLine(stdout, line);
-  std::fflush(stdout);
+  FlushLines(stdout);
   return kOk;
 }
 

@@ -71,7 +71,7 @@ class Session : public transfer::ReceiverEvents {
   void Print(const std::string& line) {
     bar_.Clear();
     PrintLine(lines_, line);
-    std::fflush(lines_);
+    FlushLines(lines_);
     bar_.Draw();
   }
 
@@ -161,8 +161,8 @@ std::string UploadVerdict(const transfer::ReplyTally& all, const transfer::Uploa
 }
 
 void PrintPorts(const char* heading, const std::vector<midi::MidiDevice>& devices) {
-  std::printf("%s\n", heading);
-  if (devices.empty()) std::printf("  (none)\n");
+  PrintLine(stdout, heading);
+  if (devices.empty()) PrintLine(stdout, "  (none)");
   for (const midi::MidiDevice& d : devices) PrintLine(stdout, "  " + d.name);
 }
 
@@ -192,7 +192,7 @@ int RunPorts(const ParsedArgs& args) {
   MidiLink link;
   PrintPorts("MIDI input ports:", link.Inputs());
   PrintPorts("MIDI output ports:", link.Outputs());
-  std::fflush(stdout);
+  FlushLines(stdout);
   return kOk;
 }
 

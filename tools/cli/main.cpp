@@ -1,6 +1,8 @@
 // knobrig64e: the bank tool for the terminal, on the same core as the editor window.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,8 @@ void PrintToolHelp(FILE* to) {
   std::fprintf(to, "\nOptions:\n  -h, --help     show this help, or with a command that command's help\n"
               "  --version      show the version\n\n"
               "Run '%s COMMAND --help' for a command's arguments. Exit status: 0 on success, 1 when an\n"
-              "input is rejected or a transfer fails, 2 on a usage error.\n",
+              "input is rejected, a transfer fails or standard output cannot be written, 2 on a usage\n"
+              "error.\n",
               kTool);
 }
 
@@ -196,7 +199,21 @@ void PrintErrors(const std::vector<std::string>& lines) {
   for (const std::string& l : lines) PrintLine(stderr, l);
 }
 
-void PrintLine(FILE* to, const std::string& line) { std::fprintf(to, "%s\n", text::ForTerminal(line).c_str()); }
+namespace {
+
+int standardOutputError = 0;  // why the first write to standard output failed; 0 while none has
+
+void NoteWrite(FILE* to, bool written) {
+  if (!written && to == stdout && standardOutputError == 0) standardOutputError = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+void PrintLine(FILE* to, const std::string& line) {
+  NoteWrite(to, std::fprintf(to, "%s\n", text::ForTerminal(line).c_str()) >= 0);
+}
+
+void FlushLines(FILE* to) { NoteWrite(to, std::fflush(to) == 0); }
 
 void NoteCutShort(const std::string& path, const LoadedBank& bank) {
   if (!bank.cutShort) return;
@@ -205,7 +222,18 @@ void NoteCutShort(const std::string& path, const LoadedBank& bank) {
                         std::to_string(bank::kSysexBufferCapacity) + " were read");
 }
 
-int Main(int argc, char** argv) {
+// What a command wrote to standard output must have arrived there: a full disk or a device that
+// refuses it fails the command, also one that had succeeded.
+int CheckStandardOutput(int code) {
+  errno = 0;
+  FlushLines(stdout);
+  if (standardOutputError == 0 && std::ferror(stdout)) standardOutputError = EIO;
+  if (standardOutputError == 0) return code;
+  PrintLine(stderr, std::string(kTool) + ": cannot write to standard output: " + std::strerror(standardOutputError));
+  return code == kOk ? kRejected : code;
+}
+
+int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintToolHelp(stderr);
@@ -239,6 +267,8 @@ int Main(int argc, char** argv) {
   }
   return c->run(parsed);
 }
+
+int Main(int argc, char** argv) { return CheckStandardOutput(Run(argc, argv)); }
 
 }  // namespace cli
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/jack_client_core.h"
 #include "platform/midi_message_core.h"
 #include "platform/own_ports_core.h"
 #include "platform/port_names_core.h"
@@ -43,16 +44,29 @@ int Find(const std::vector<midi::MidiDevice>& devices, const std::string& query,
 }  // namespace
 
 MidiLink::MidiLink() {
-  midi::StartBackends(kInClient, in_, queue_, inputs_);
-  midi::StartBackends(kOutClient, out_, outputs_);
+  // JACK's clients open on their workers meanwhile; each has the one port of its direction.
+  jackIn_ = std::make_unique<midi::JackClient>(kInClient, queue_, midi::JackClient::Sides::InputOnly);
+  jackOut_ = std::make_unique<midi::JackClient>(kOutClient, queue_, midi::JackClient::Sides::OutputOnly);
+  jackIn_->Start();
+  jackOut_->Start();
+  alsaIn_ = midi::StartInputClient(midi::kAlsaBackend, kInClient, queue_);
+  alsaOut_ = midi::StartOutClient(midi::kAlsaBackend, kOutClient);
+  if (alsaIn_) midi::AppendPorts(*alsaIn_, midi::kAlsaBackend, inputs_);
+  if (alsaOut_) midi::AppendPorts(*alsaOut_, midi::kAlsaBackend, outputs_);
+  for (const std::string& name : jackIn_->Ports(midi::JackClient::kInput)) inputs_.push_back({midi::kJackBackend, name});
+  for (const std::string& name : jackOut_->Ports(midi::JackClient::kOutput))
+    outputs_.push_back({midi::kJackBackend, name});
   LeaveOwnPortsOut(inputs_);
   LeaveOwnPortsOut(outputs_);
 }
 
 MidiLink::~MidiLink() {
-  // Closing the clients stops their threads before the queue goes away.
-  for (auto& rt : in_) rt.reset();
-  for (auto& rt : out_) rt.reset();
+  // Closing the clients stops their threads before the queue goes away. A JACK client whose
+  // server has died is closed as the window closes its own.
+  jackIn_.reset();
+  jackOut_.reset();
+  alsaIn_.reset();
+  alsaOut_.reset();
 }
 
 bool MidiLink::Open(const std::string& inQuery, const std::string& outQuery, std::string& error) {
@@ -62,29 +76,42 @@ bool MidiLink::Open(const std::string& inQuery, const std::string& outQuery, std
   if (i < 0) return false;
   const midi::MidiDevice& out = outputs_[static_cast<size_t>(o)];
   const midi::MidiDevice& in = inputs_[static_cast<size_t>(i)];
-  if (midi::OpenDevice(*out_[out.backend], out.name, "MIDI Out") != 0) {
+  bool made = false;
+  const int outResult = out.backend == midi::kJackBackend ? jackOut_->Connect(midi::JackClient::kOutput, out.name, made)
+                        : alsaOut_                        ? midi::OpenDevice(*alsaOut_, out.name, "MIDI Out")
+                                                          : 3;
+  if (outResult != 0) {
     error = "cannot open the MIDI output port '" + out.name + "'";
     return false;
   }
-  openOut_ = out_[out.backend].get();
   outBackend_ = out.backend;
   outName_ = out.name;
-  if (midi::OpenDevice(*in_[in.backend], in.name, "MIDI In") != 0) {
+  const int inResult = in.backend == midi::kJackBackend ? jackIn_->Connect(midi::JackClient::kInput, in.name, made)
+                       : alsaIn_                        ? midi::OpenDevice(*alsaIn_, in.name, "MIDI In")
+                                                        : 3;
+  if (inResult != 0) {
     error = "cannot open the MIDI input port '" + in.name + "'";
     return false;
   }
-  openIn_ = in_[in.backend].get();
   return true;
 }
 
 bool MidiLink::Send(const uint8_t* bytes, size_t length) {
-  if (!openOut_ || outputGone_ || length == 0 || length > static_cast<size_t>(midi::kMaxSysexMessage)) return false;
-  if (!midi::PortListed(*openOut_, outBackend_, outName_)) {
+  if (outBackend_ < 0 || outputGone_ || length == 0 || length > static_cast<size_t>(midi::kMaxSysexMessage)) return false;
+  if (outBackend_ == midi::kJackBackend) {
+    // A client whose server has stopped lists nothing any more.
+    if (!jackOut_->HasPort(outName_)) {
+      outputGone_ = true;
+      return false;
+    }
+    return jackOut_->Send(bytes, length);
+  }
+  if (!midi::PortListed(*alsaOut_, outBackend_, outName_)) {
     outputGone_ = true;
     return false;
   }
   try {
-    openOut_->sendMessage(bytes, length);
+    alsaOut_->sendMessage(bytes, length);
   } catch (const RtMidiError&) {
     return false;
   }
@@ -98,6 +125,10 @@ void MidiLink::Wait(std::chrono::steady_clock::time_point until, std::vector<std
   if (const uint64_t lost = queue_.TakeDropped())
     std::fprintf(stderr, "knobrig64e: %llu MIDI messages lost, the tool could not keep up\n",
                  static_cast<unsigned long long>(lost));
+  if (const uint64_t tooLong = jackIn_->TakeTooLong())
+    std::fprintf(stderr, "knobrig64e: %llu SysEx %s longer than %zu bytes dropped\n",
+                 static_cast<unsigned long long>(tooLong), tooLong == 1 ? "message" : "messages",
+                 midi::SysexAssembler::kMaxCollected);
 }
 
 void MidiLink::ReceiveSysex(std::chrono::steady_clock::time_point until, bank::SysexBuffer& message,

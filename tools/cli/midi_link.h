@@ -13,10 +13,15 @@
 class RtMidiIn;
 class RtMidiOut;
 
+namespace midi {
+class JackClient;
+}
+
 namespace cli {
 
 // The tool's two clients of the MIDI system, as the window has them: one output port towards the
-// box and one input port for its answers.
+// box and one input port for its answers. On JACK they are the program's own client, which hands
+// SysEx over whole up to 256000 bytes and survives its server's death; on ALSA RtMidi's.
 class MidiLink {
  public:
   MidiLink();
@@ -39,7 +44,8 @@ class MidiLink {
   const std::string& OutputName() const { return outName_; }
 
   // Waits until input has arrived or `until` has passed, and hands over what arrived, in order.
-  // Input lost because the tool fell behind is reported on standard error.
+  // Input lost because the tool fell behind, and SysEx dropped for its length, is reported on
+  // standard error.
   void Wait(std::chrono::steady_clock::time_point until, std::vector<std::vector<uint8_t>>& pieces);
   // Waits as Wait does and feeds the SysEx that arrived through the receiver, in order; short
   // messages are passed over.
@@ -48,12 +54,11 @@ class MidiLink {
 
  private:
   midi::InputQueue queue_;  // before the clients, which write into it until they are gone
-  std::unique_ptr<RtMidiIn> in_[midi::kBackendCount];
-  std::unique_ptr<RtMidiOut> out_[midi::kBackendCount];
+  std::unique_ptr<RtMidiIn> alsaIn_;
+  std::unique_ptr<RtMidiOut> alsaOut_;
+  std::unique_ptr<midi::JackClient> jackIn_, jackOut_;
   std::vector<midi::MidiDevice> inputs_, outputs_;
-  RtMidiIn* openIn_ = nullptr;
-  RtMidiOut* openOut_ = nullptr;
-  int outBackend_ = -1;
+  int outBackend_ = -1;  // of the output port opened; -1 while none is
   std::string outName_;
   bool outputGone_ = false;
 };
