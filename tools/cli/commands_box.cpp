@@ -65,7 +65,7 @@ class BoxSession : public transfer::ReceiverEvents {
     transfer::ResetReceiverState(*collection_);
   }
 
-  void Run(const transfer::JobControls& controls) {
+  void Run(transfer::JobControls controls) {
     bool cancelling = false;
     while (true) {
       if (interrupted && !cancelling) {
@@ -74,16 +74,36 @@ class BoxSession : public transfer::ReceiverEvents {
         Print("Cancelling after the bank under way (interrupt again to stop at once)");
       }
       if (interrupted > 1) return;
-      const library::BoxRunOutput out = run_.Poll(Clock::now(), controls);
+      controls.handOverDelay = link_.HandOverDelay();
+      // A box unplugged or a JACK server gone ends the run at once, not one timeout per bank.
+      const std::string gone = stopped_ ? std::string() : link_.GonePort();
+      library::BoxRunOutput out;
+      if (!gone.empty()) {
+        stopped_ = true;
+        out = run_.Stop(gone);
+      } else {
+        out = run_.Poll(Clock::now(), controls);
+      }
       if (out.clearCollection) collection_->byteCount = collection_->blockCount = 0;
-      for (const transfer::Outgoing& m : out.messages) {
-        if (!m.bytes.empty() && !link_.Send(m.bytes.data(), m.bytes.size())) sendFailed_ = true;
+      for (size_t k = 0; k < out.messages.size(); ++k) {
+        const transfer::Outgoing& m = out.messages[k];
+        if (!m.bytes.empty() && !link_.Send(m.bytes.data(), m.bytes.size())) {
+          if (link_.OutputGone() && !stopped_) {
+            stopped_ = true;
+            const library::BoxRunOutput end = run_.Stop("ERROR: MIDI OUT Port '" + link_.OutputName() + "' is gone");
+            out.lines.insert(out.lines.end(), end.lines.begin(), end.lines.end());
+            out.finished = end.finished;
+            out.next = end.next;
+            break;
+          }
+          sendFailed_ = true;
+        }
         if (verbose_) Print(m.log);
       }
       for (const std::string& line : out.lines) Print(line);
       if (out.progressChanged || interrupted) bar_.Show(run_.Progress(), cancelling);
       if (out.finished) break;
-      // Short slices, so that an interrupt is seen soon.
+      // Short slices, so that an interrupt and a port that goes are seen soon.
       const Clock::time_point slice = Clock::now() + std::chrono::milliseconds(200);
       Listen(out.next ? std::min(*out.next, slice) : slice);
     }
@@ -103,6 +123,7 @@ class BoxSession : public transfer::ReceiverEvents {
   }
 
   bool sendFailed() const { return sendFailed_; }
+  bool stopped() const { return stopped_; }  // a port went and the run ended early
 
  private:
   void Print(const std::string& line) {
@@ -121,6 +142,7 @@ class BoxSession : public transfer::ReceiverEvents {
   std::unique_ptr<bank::SysexBuffer> message_;
   std::unique_ptr<bank::SysexBuffer> collection_;
   bool sendFailed_ = false;
+  bool stopped_ = false;
 };
 
 void OnInterrupt(int) { interrupted = interrupted + 1; }
@@ -181,6 +203,7 @@ int RunBackup(const ParsedArgs& args) {
   CatchInterrupt();
   BoxSession<library::BoxBackup> s(link, backup, o.verbose);
   s.Run({o.deviceId, 0});
+  if (s.stopped()) return kRejected;  // its lines said why
   if (s.sendFailed()) return Rejected("the MIDI output did not take every message");
   return backup.Running() || backup.SavedCount() != static_cast<int>(banks.size()) ? kRejected : kOk;
 }
@@ -221,6 +244,7 @@ int RunRestore(const ParsedArgs& args) {
   CatchInterrupt();
   BoxSession<library::BoxRestore> s(link, restore, o.verbose);
   s.Run({o.deviceId, delay});
+  if (s.stopped()) return kRejected;  // its lines said why
   if (s.sendFailed()) return Rejected("the MIDI output did not take every message");
   return restore.Running() || restore.Results().size() != count || !restore.AllAcknowledged() || leftOut ? kRejected
                                                                                                          : kOk;

@@ -90,14 +90,23 @@ class Session : public transfer::ReceiverEvents {
 
   // Runs the job to its end, listening to the box while it waits: for the dump after a request,
   // for the replies to the blocks after an upload.
-  void Run(const transfer::JobControls& controls) {
+  void Run(transfer::JobControls controls) {
     while (true) {
+      controls.handOverDelay = link_.HandOverDelay();
       const transfer::JobOutput out = job_.Poll(Clock::now(), controls);
       for (const transfer::Outgoing& m : out.messages)
         if (!Send(m.bytes.data(), m.bytes.size(), m.log)) return;
       if (out.stepped && (job_.Uploading() || out.uploadFinished)) bar_.Show(job_.BlocksSent(), job_.BlocksTotal());
       if (!out.next) return;
-      Listen(*out.next);
+      // In slices, so that a port that goes ends a long wait at once.
+      Listen(std::min(*out.next, Clock::now() + std::chrono::milliseconds(200)));
+      if (!job_.Pending()) continue;
+      gone_ = link_.GonePort();
+      if (!gone_.empty()) {
+        const std::string stopped = job_.Cancel();
+        Print(gone_ + (stopped.empty() ? std::string() : " - " + stopped));
+        return;
+      }
     }
   }
 
@@ -124,7 +133,8 @@ class Session : public transfer::ReceiverEvents {
   bool sendFailed() const { return sendFailed_; }
   // The port that went away during the transfer, as a message; empty while it is there.
   std::string portGone() const {
-    return link_.OutputGone() ? "the MIDI output port '" + link_.OutputName() + "' went away during the transfer" : "";
+    if (link_.OutputGone()) return "the MIDI output port '" + link_.OutputName() + "' went away during the transfer";
+    return gone_.empty() ? std::string() : std::string("the MIDI input port went away during the transfer");
   }
   bool dumpDecoded() const { return dumpDecoded_; }
   bool dumpAccepted() const { return dumpAccepted_; }
@@ -141,6 +151,7 @@ class Session : public transfer::ReceiverEvents {
   std::unique_ptr<bank::SysexBuffer> collection_;
   transfer::Job job_;
   bool sendFailed_ = false;
+  std::string gone_;  // the line for a port that went while the job waited
   bool dumpDecoded_ = false;
   bool dumpAccepted_ = false;
 };
@@ -154,9 +165,12 @@ std::string UploadVerdict(const transfer::ReplyTally& all, const transfer::Uploa
     return bank::Format("the box answered %d of the %d blocks with an error reply", blockErrors, blocks.blocksSent);
   if (all.errors > 0) return "the box answered the bank change request with an error reply";
   if (all.total() == 0)
-    return silenceOk ? std::string() : "no reply from the box (--no-replies-ok accepts a box that never acknowledges)";
+    return silenceOk ? std::string()
+                     : "no reply from the box" + transfer::OtherDevicesText(blocks) +
+                           " (--no-replies-ok accepts a box that never acknowledges)";
   if (blocks.replies.acknowledges < blocks.blocksSent)
-    return bank::Format("the box acknowledged only %d of the %d blocks", blocks.replies.acknowledges, blocks.blocksSent);
+    return bank::Format("the box acknowledged only %d of the %d blocks", blocks.replies.acknowledges, blocks.blocksSent) +
+           transfer::OtherDevicesText(blocks);
   return {};
 }
 

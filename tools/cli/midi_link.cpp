@@ -93,7 +93,26 @@ bool MidiLink::Open(const std::string& inQuery, const std::string& outQuery, std
     error = "cannot open the MIDI input port '" + in.name + "'";
     return false;
   }
+  inBackend_ = in.backend;
+  inName_ = in.name;
   return true;
+}
+
+std::string MidiLink::GonePort() {
+  auto listed = [this](int backend, const std::string& name, bool output) {
+    if (backend == midi::kJackBackend) return (output ? jackOut_ : jackIn_)->HasPort(name);
+    return output ? midi::PortListed(*alsaOut_, backend, name) : midi::PortListed(*alsaIn_, backend, name);
+  };
+  if (outBackend_ >= 0 && (outputGone_ || !listed(outBackend_, outName_, true))) {
+    outputGone_ = true;
+    return "ERROR: MIDI OUT Port '" + outName_ + "' is gone";
+  }
+  if (inBackend_ >= 0 && !listed(inBackend_, inName_, false)) return "ERROR: MIDI IN Port '" + inName_ + "' is gone";
+  return {};
+}
+
+std::chrono::microseconds MidiLink::HandOverDelay() const {
+  return outBackend_ == midi::kJackBackend ? jackOut_->Period() : std::chrono::microseconds(0);
 }
 
 bool MidiLink::Send(const uint8_t* bytes, size_t length) {

@@ -42,6 +42,11 @@ class MidiLink {
   bool Send(const uint8_t* bytes, size_t length);
   bool OutputGone() const { return outputGone_; }
   const std::string& OutputName() const { return outName_; }
+  // The line for an open port that the MIDI system no longer has (the box unplugged, the JACK
+  // server stopped); empty while both are there.
+  std::string GonePort();
+  // How long a message handed to Send may wait before it leaves: one JACK cycle.
+  std::chrono::microseconds HandOverDelay() const;
 
   // Waits until input has arrived or `until` has passed, and hands over what arrived, in order.
   // Input lost because the tool fell behind, and SysEx dropped for its length, is reported on
@@ -60,6 +65,8 @@ class MidiLink {
   std::vector<midi::MidiDevice> inputs_, outputs_;
   int outBackend_ = -1;  // of the output port opened; -1 while none is
   std::string outName_;
+  int inBackend_ = -1;
+  std::string inName_;
   bool outputGone_ = false;
 };
 
