@@ -298,6 +298,7 @@ TEST(TextImport, ReadsEscapesInQuotedTexts) {
       {"\\x4", "\\x4"},
       {"\\xG1 \\", "\\xG1 \\"},
       {"ab\\t \\x20", "ab"},  // trailing white space is cut as the page cuts it
+      {"ab\t\r", "ab"},
   };
   for (const Case& c : cases) {
     const bank::ImportResult r = bank::ImportText(Replace(good, "\"CC #  0\"", "\"" + c.written + "\""));
