@@ -3,6 +3,7 @@
 #include "bank_as_shown.h"
 #include "field_table.h"
 #include "format.h"
+#include "text_rules.h"
 
 namespace bank {
 
@@ -21,6 +22,14 @@ std::string Header(TextSection s) { return "[" + std::string(kSectionNames[s]) +
 void Setting(std::string& out, TextSection s, const std::string& value) { out += Header(s) + "   " + value + "\r\n\r\n"; }
 void Setting(std::string& out, TextSection s, int value) { Setting(out, s, Format("%d", value)); }
 void Switch(std::string& out, TextSection s, bool on) { Setting(out, s, std::string(kSwitchList.exportName(on ? 1 : 0))); }
+
+// A stored text between double quotes, up to a zero byte as the bank keeps it; the bank name is
+// padded to its 16 characters first.
+std::string Quoted(const std::string& text, size_t width = 0) {
+  std::string padded = CutAtZero(text);
+  if (padded.size() < width) padded.resize(width, ' ');
+  return "\"" + EscapeQuotedText(padded) + "\"";
+}
 
 std::string LedBits(uint16_t mask) {
   std::string bits(16, '0');
@@ -41,7 +50,7 @@ std::string FormatTextExport(const ExportValues& v) {
   out += "# Bank description for the Knobrig64E in the input format of banktool\r\n";
   out += "# Sections and values are described in the banktool documentation\r\n\r\n";
   Setting(out, kTypeSection, std::string(kDeviceTypeWord));
-  Setting(out, kBankNameSection, Format("\"%-16s\"", v.bankName.c_str()));
+  Setting(out, kBankNameSection, Quoted(v.bankName, kBankNameLength));
   Setting(out, kGlobalMidiChannelSection, g.globalMidiChannel);
   Setting(out, kMorphBankSection, g.morphBank);
   Switch(out, kSnapshotAtPowerOnSection, g.snapShotAtPowerOn);
@@ -58,10 +67,10 @@ std::string FormatTextExport(const ExportValues& v) {
   for (int n = 0; n < kEncoderCount; ++n) {
     const ExportEncoder& e = v.encoders[n];
     const std::string labelFormat(kLabelModeList.exportName(kLabelModeList.range.clamp(e.labelFormat)));
-    out += Format("   %-3d = %s %s [%s-%s:%02x]   %s&%s   %s   \"%s\" %s\r\n", n + 1, Hex2(e.status).c_str(),
+    out += Format("   %-3d = %s %s [%s-%s:%02x]   %s&%s   %s   %s %s\r\n", n + 1, Hex2(e.status).c_str(),
                   Hex2(e.byte1).c_str(), Hex2(e.min).c_str(), Hex2(e.max).c_str(), e.value & 0xFF,
                   Name(kEncModeList, e.mode).c_str(), Name(kEncSpeedList, e.speed).c_str(),
-                  Name(kLedModeList, e.ledPattern).c_str(), e.label.c_str(), labelFormat.c_str());
+                  Name(kLedModeList, e.ledPattern).c_str(), Quoted(e.label).c_str(), labelFormat.c_str());
   }
   out += "\r\n" + Header(kButtonsSection);
   for (int b = 0; b < kButtonCount; ++b) {

@@ -104,13 +104,15 @@ class Cursor {
     return failAt(wordAt_, Format("unknown %s '%s' (expected %s)", what, w.c_str(), WordList(list).c_str()));
   }
 
-  // Text in double quotes; the closing quote is the last one on the line, so a quote inside the
-  // text is kept.
+  // Text in double quotes, its escapes read back; the closing quote is the last one on the line,
+  // so a quote inside the text is kept.
   bool quoted(std::string& out, const char* what) {
     if (!expect('"', what)) return false;
     const size_t close = s_.rfind('"');
     if (close == std::string_view::npos || close < pos_) return fail("the closing '\"' is missing");
-    out.assign(s_.substr(pos_, close - pos_));
+    std::string message;
+    size_t at = 0;
+    if (!UnescapeQuotedText(s_.substr(pos_, close - pos_), out, message, at)) return failAt(pos_ + at, message);
     pos_ = close + 1;
     return true;
   }
@@ -352,7 +354,8 @@ class Importer {
       return;
     }
     const int j = key[digit] - '0';
-    if (!c.expect('=', "after the shift register name") || !c.number(fn, kSroutFunctionList.range, "function") ||
+    // Functions without an item are kept as stored, so any value the two nibbles hold is taken.
+    if (!c.expect('=', "after the shift register name") || !c.number(fn, {0, kSroutFunctionList.storedMax}, "function") ||
         !c.end() || !claim(c, sroutLine_, j - 1, "shift register", lineNo)) {
       return;
     }
@@ -380,6 +383,7 @@ class Importer {
       return;
     }
     if (!c.end()) return;
+    label = TrimTrailingSpace(label);  // as the encoder page shows a label
     if (label.size() > kLabelTextLength) {
       c.failAt(labelAt, Format("the label has more than %d characters", kLabelTextLength));
       return;

@@ -58,33 +58,47 @@ TEST(TextExport, DefaultBankMatchesGoldenFile) {
   EXPECT_EQ(LineAt(text, "[AUTO_SNAPSHOT]"), "   enabled");
 }
 
+// The default bank, and one whose name and labels hold every control character a dump may bring.
+std::vector<ExportValues> ShapeCases() {
+  ExportValues controls = DefaultValues();
+  controls.bankName = "\r\n[TYPE]\n\x01\x7F";
+  for (int n = 0; n < 128; ++n) {
+    controls.encoders[n].label = std::string("\r\n[ENCS]\n").substr(0, 1 + n % 9) + static_cast<char>(1 + n % 31);
+  }
+  return {DefaultValues(), controls};
+}
+
 TEST(TextExport, LineEndsAndShape) {
-  const std::string text = bank::FormatTextExport(DefaultValues());
-  for (size_t i = 0; i < text.size(); ++i) {
-    ASSERT_LT(static_cast<unsigned char>(text[i]), 0x80) << "at " << i;
-    if (text[i] == '\n') {
-      ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
+  for (const ExportValues& values : ShapeCases()) {
+    SCOPED_TRACE(values.bankName);
+    const std::string text = bank::FormatTextExport(values);
+    for (size_t i = 0; i < text.size(); ++i) {
+      ASSERT_LT(static_cast<unsigned char>(text[i]), 0x80) << "at " << i;
+      if (text[i] == '\n') {
+        ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
+      }
+      if (text[i] == '\r') {
+        ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "bare CR at " << i;
+      }
     }
-    if (text[i] == '\r') {
-      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "bare CR at " << i;
+    const std::vector<std::string> lines = Lines(text);
+    EXPECT_EQ(lines[0], std::string("# Export from vKnobrig64E : ") + kRelease);
+    EXPECT_EQ(lines[1], std::string("# Data Generated on : ") + kDate);
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "[TYPE]");
+    EXPECT_EQ(lines.back(), "   3.1F = 0000011111111111");  // nothing after the last pattern line
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    int encs = 0, buttons = 0, patterns = 0;
+    for (const std::string& l : lines) {
+      encs += l.find("ENC_MODE_") != std::string::npos;
+      buttons += l.find(" @On") != std::string::npos;
+      patterns += l.size() == 26 && l[4] == '.';
     }
+    EXPECT_EQ(encs, 128);
+    EXPECT_EQ(buttons, 64);
+    EXPECT_EQ(patterns, 128);
+    EXPECT_EQ(lines.size(), 373u);  // every value and entry on a line of its own
   }
-  const std::vector<std::string> lines = Lines(text);
-  EXPECT_EQ(lines[0], std::string("# Export from vKnobrig64E : ") + kRelease);
-  EXPECT_EQ(lines[1], std::string("# Data Generated on : ") + kDate);
-  EXPECT_EQ(lines[4], "");
-  EXPECT_EQ(lines[5], "[TYPE]");
-  EXPECT_EQ(lines.back(), "   3.1F = 0000011111111111");  // nothing after the last pattern line
-  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-  int encs = 0, buttons = 0, patterns = 0;
-  for (const std::string& l : lines) {
-    encs += l.find("ENC_MODE_") != std::string::npos;
-    buttons += l.find(" @On") != std::string::npos;
-    patterns += l.size() == 26 && l[4] == '.';
-  }
-  EXPECT_EQ(encs, 128);
-  EXPECT_EQ(buttons, 64);
-  EXPECT_EQ(patterns, 128);
 }
 
 struct EdgeCase {
@@ -93,6 +107,8 @@ struct EdgeCase {
   std::string key;       // a section name (the value line follows) or the start of a line
   std::string expected;  // the whole line
 };
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
 class TextExportEdge : public ::testing::TestWithParam<EdgeCase> {};
 
@@ -142,7 +158,18 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"button_mode_unnamed", [](ExportValues& v) { v.buttons[2].mode = 5; }, "   3 = ", "   3 = 90 1A 7F 5"},
         EdgeCase{"pattern_bits_led16_first", [](ExportValues& v) { v.ledMasks[2][0x1E] = 0x8001; }, "   2.1E = ",
                  "   2.1E = 1000000000000001"},
-        EdgeCase{"led_map", [](ExportValues& v) { v.ledMap[7] = 23; }, "   LED_SR8 = ", "   LED_SR8 = 23"}),
+        EdgeCase{"led_map", [](ExportValues& v) { v.ledMap[7] = 23; }, "   LED_SR8 = ", "   LED_SR8 = 23"},
+        EdgeCase{"led_map_beyond_items", [](ExportValues& v) { v.ledMap[0] = 112; }, "   LED_SR1 = ", "   LED_SR1 = 112"},
+        // Control characters and the backslash are escaped; quotes and all else stay as they are.
+        EdgeCase{"label_cr_lf", [](ExportValues& v) { v.encoders[0].label = "AB\r\nCD"; }, "   1   = ",
+                 "   1   = B0 00 [00-7F:00]   ENC_MODE_ABSOLUTE&NORMAL   LED_PATTERN_0   \"AB\\r\\nCD\" DEC|"},
+        EdgeCase{"label_controls_backslash_quote",
+                 [](ExportValues& v) { v.encoders[0].label = std::string("\x01\"\\\x7F\t\x1B[") + '\0' + "cut"; },
+                 "   1   = ",
+                 "   1   = B0 00 [00-7F:00]   ENC_MODE_ABSOLUTE&NORMAL   LED_PATTERN_0   "
+                 "\"\\x01\"\\\\\\x7F\\t\\x1B[\" DEC|"},
+        EdgeCase{"name_controls_padded_to_16", [](ExportValues& v) { v.bankName = "A\x1B[2J\r\n"; }, "[BANKNAME]",
+                 "   \"A\\x1B[2J\\r\\n         \""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(TextExportFromImage, ShowsWhatTheEditorShows) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/bank_as_shown.h"
 #include "bank/default_bank.h"
 #include "bank/format.h"
 #include "bank/text_export.h"
@@ -10,6 +11,7 @@
 
 using bank::BankImage;
 using bank::Format;
+using Bytes = std::vector<uint8_t>;
 
 namespace {
 
@@ -142,6 +144,12 @@ TEST(TextImport, FaultsAreReportedWithTheirLine) {
        "encoder 1 is given twice (first in line 50)"},
       {"8-bit character", Replace(good, "Sample Bank", "Sample B\xE4nk"), 10, "the line holds a character outside 7-bit ASCII"},
       {"text outside a section", "stray\r\n" + good, 1, "text outside a section"},
+      {"escaped zero byte", Replace(good, "\"CC #  0\"", "\"CC\\x00\""), 50,
+       "\\x00 is not a character of a bank text (01..7F) (column 75)"},
+      {"escaped 8-bit byte", Replace(good, "Sample Bank", "Sample B\\xE4nk"), 10,
+       "\\xE4 is not a character of a bank text (01..7F) (column 13)"},
+      {"shift-register function above a nibble pair", Replace(good, "LED_SR3 = 3", "LED_SR3 = 256"), 42,
+       "function 256 is out of range (0..255) (column 14)"},
   };
   for (const Case& c : cases) {
     const bank::ImportResult r = bank::ImportText(c.text);
@@ -164,4 +172,137 @@ TEST(TextImport, MissingPartsAreNamed) {
   EXPECT_EQ(messages, (std::vector<std::string>{"0: section [BUTTONS] is missing", "0: section [LED_PATTERNS] is missing",
                                                 "0: [ENCS] lacks encoders 100-102"}));
   EXPECT_FALSE(bank::ImportText("").accepted);
+}
+
+namespace {
+
+// A field of the bank holding a stored value at an edge of what its bytes can hold, and what the
+// bank holds after export and import where the text cannot carry the stored bytes (empty: the
+// stored bytes).
+struct StoredCase {
+  std::string name;
+  int at;
+  Bytes stored;
+  Bytes after = {};
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+std::vector<StoredCase> StoredCases() {
+  const Bytes blanks15(15, 0x20), blanks16(16, 0x20);
+  std::vector<StoredCase> cases = {
+      // Encoder entries: status, data byte, minimum, maximum; the first and the last encoder.
+      {"encoder_lowest", 0x000, {0x10, 0x00, 0x00, 0x00}},
+      {"encoder_highest", 0x1FC, {0x7F, 0x7F, 0x7F, 0x7F}},
+      {"encoder_note_off_status", 0x004, {0x00}, {0x10}},
+      {"encoder_value_127", 0x67F, {0x7F}},
+      // Options byte 0: mode bits 0..3, speed bits 4..6.
+      {"mode_speed_zero", 0x30A, {0x00}},
+      {"mode_speed_largest_named", 0x30A, {0x25}},
+      {"mode_speed_beyond_items", 0x30A, {0x36}},
+      {"mode_speed_127", 0x30A, {0x7F}},
+      {"led_pattern_largest_named", 0x30B, {0x03}},
+      {"led_pattern_beyond_items", 0x30B, {0x04}},
+      {"led_pattern_127", 0x3FF, {0x7F}},
+      // Label format letter: unknown letters show, and so come back, as HEX.
+      {"label_format_largest", 0x800, {0x63}},
+      {"label_format_beyond", 0x800, {0x64}, {0x40}},
+      {"label_format_0", 0x800, {0x00}, {0x40}},
+      {"label_format_127", 0xFF0, {0x7F}, {0x40}},
+      // Label texts: a zero byte ends them; control characters, quotes and backslashes stay.
+      {"label_zero_first", 0x801, {0x00}, blanks15},
+      {"label_127", 0xFF1, Bytes(15, 0x7F)},
+      {"label_cr_lf", 0x811, Text("AB\r\nCD         ")},
+      {"label_quotes_backslashes", 0x821, Text("\"\\x41\\\\\\n\" \\  ")},
+      {"label_leading_blanks_tab_inside", 0x831, Text("  a\tb          ")},
+      // Buttons: status, data bytes and mode.
+      {"button_lowest", 0x200, {0x10, 0x00, 0x00, 0x00}},
+      {"button_highest", 0x2FC, {0x7F, 0x7F, 0x7F, 0x02}},
+      {"button_note_off_status", 0x204, {0x00}, {0x10}},
+      {"button_mode_beyond_items", 0x207, {0x03}},
+      {"button_mode_127", 0x2FF, {0x7F}},
+      // LED pattern entries: only bit 0 of bytes 1 and 3 belongs to the mask.
+      {"led_mask_zero", 0x400, {0x00, 0x00, 0x00, 0x00}},
+      {"led_mask_all", 0x5FC, {0x7F, 0x01, 0x7F, 0x01}},
+      {"led_mask_bytes_127", 0x4F0, {0x7F, 0x7F, 0x7F, 0x7F}, {0x7F, 0x01, 0x7F, 0x01}},
+      // Bank name.
+      {"name_127", 0x696, Bytes(16, 0x7F)},
+      {"name_zero_first", 0x696, {0x00}, blanks16},
+      {"name_cr_lf", 0x696, Text("AB\r\nCD          ")},
+      {"name_escape_look_alikes", 0x696, Text("\\r\\x0D\"\\\\\" \x1B[2J ")},
+      // Shift-register map: each function is a nibble pair, 0..255 whatever the list names.
+      {"srout_0", 0x6BA, {0x00, 0x00}},
+      {"srout_largest_named", 0x6BC, {0x07, 0x01}},
+      {"srout_beyond_items", 0x6BE, {0x08, 0x01}},
+      {"srout_112", 0x6C8, {0x00, 0x07}},
+      {"srout_255", 0x6C8, {0x0F, 0x0F}},
+      {"srout_bytes_127", 0x6C0, {0x7F, 0x7F}, {0x0F, 0x0F}},
+      // Box-wide spin fields: stored values beyond the field's range show, and so come back, clamped.
+      {"midi_channel_16", 0x6CE, {0x00, 0x01}},
+      {"midi_channel_17", 0x6CE, {0x01, 0x01}, {0x00, 0x01}},
+      {"midi_channel_bytes_127", 0x6CE, {0x7F, 0x7F}, {0x00, 0x01}},
+      {"morph_bank_64", 0x6CC, {0x00, 0x04}},
+      {"morph_bank_0", 0x6CC, {0x00, 0x00}, {0x01, 0x00}},
+      {"morph_bank_bytes_127", 0x6CC, {0x7F, 0x7F}, {0x00, 0x04}},
+      {"sensitivity_1", 0x6B6, {0x00, 0x00}},
+      {"sensitivity_32", 0x6B6, {0x0F, 0x01}},
+      {"sensitivity_bytes_127", 0x6B6, {0x7F, 0x7F}, {0x0F, 0x01}},
+      // Flags: every bit set reads as Link EP, touch sensor mode 2 and every switch on.
+      {"flags_zero", 0x692, {0x00, 0x00, 0x00, 0x00}},
+      {"flags_127", 0x692, {0x7F, 0x7F, 0x7F, 0x7F}, {0x09, 0x00, 0x07, 0x05}},
+  };
+  // Every 7-bit byte but zero in some label, fifteen a label.
+  for (int first = 1, n = 10; first < 0x80; first += 15, ++n) {
+    Bytes text;
+    for (int b = first; b < first + 15; ++b) text.push_back(static_cast<uint8_t>(b < 0x80 ? b : ' '));
+    cases.push_back({Format("label_bytes_%02X", first), bank::EncoderLabelOffset(n) + 1, text});
+  }
+  return cases;
+}
+
+class TextRoundTrip : public ::testing::TestWithParam<StoredCase> {};
+
+// Export, then import: the bank the editor showed, byte for byte.
+TEST_P(TextRoundTrip, ImportGivesTheExportedBank) {
+  const StoredCase& c = GetParam();
+  const BankImage base = bank::BankAsShown(bank::DefaultBankImage());
+  BankImage stored = base;
+  std::copy(c.stored.begin(), c.stored.end(), stored.bytes.begin() + c.at);
+  BankImage expected = stored;
+  std::copy(c.after.begin(), c.after.end(), expected.bytes.begin() + c.at);
+
+  const bank::ImportResult r = bank::ImportText(Export(bank::BankAsShown(stored)));
+  ASSERT_TRUE(r.accepted) << r.errors[0].line << ": " << r.errors[0].message;
+  for (int i = 0; i < bank::kImageSize; ++i) {
+    ASSERT_EQ(r.image.bytes[i], expected.bytes[i]) << Format("first difference at 0x%03X", i);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryField, TextRoundTrip, ::testing::ValuesIn(StoredCases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+// Hand-written texts: the escapes in either case, a backslash that starts none of them.
+TEST(TextImport, ReadsEscapesInQuotedTexts) {
+  const std::string good = Export(bank::DefaultBankImage());
+  struct Case {
+    std::string written;
+    std::string label;
+  } const cases[] = {
+      {"a\\x41\\x7f\\X41", "aA\x7F\\X41"},
+      {"\\r\\n\\t\\\\", "\r\n\t\\"},
+      {"C:\\new\\", "C:\new\\"},
+      {"\\x4", "\\x4"},
+      {"\\xG1 \\", "\\xG1 \\"},
+      {"ab\\t \\x20", "ab"},  // trailing white space is cut as the page cuts it
+      {"ab\t\r", "ab"},
+  };
+  for (const Case& c : cases) {
+    const bank::ImportResult r = bank::ImportText(Replace(good, "\"CC #  0\"", "\"" + c.written + "\""));
+    ASSERT_TRUE(r.accepted) << c.written << ": " << r.errors[0].message;
+    EXPECT_EQ(r.image.labelText(0), c.label) << c.written;
+  }
 }
