@@ -254,19 +254,24 @@ std::string Job::Cancel() {
   return line;
 }
 
-std::string Job::PortGone(const std::string& portName) {
+std::string Job::Stopped(bool lastMessageLost) {
   const bool upload = FirstUpload() != nullptr;
   const bool request = std::any_of(steps_.begin(), steps_.end(), [](const auto& s) { return s->kind == Step::Kind::AwaitDump; });
   const bool any = Busy();
   Cancel();
-  if (upload && blockInLastPoll_) --lastSent_;  // that block did not leave
+  if (upload && lastMessageLost && blockInLastPoll_) --lastSent_;  // that block did not leave
   dropDumpUntil_.reset();  // no request left, no dump to drop
-  std::string line = "ERROR: MIDI OUT Port '" + portName + "' is gone, nothing sent";
-  if (upload) line += bank::Format(" - upload stopped after %d of %d blocks", lastSent_, lastTotal_);
-  else if (request) line += " - dump request stopped";
-  else if (any) line += " - transfer stopped";
-  return line;
+  if (upload) return bank::Format(" - upload stopped after %d of %d blocks", lastSent_, lastTotal_);
+  if (request) return " - dump request stopped";
+  if (any) return " - transfer stopped";
+  return {};
 }
+
+std::string Job::PortGone(const std::string& portName) {
+  return "ERROR: MIDI OUT Port '" + portName + "' is gone, nothing sent" + Stopped(true);
+}
+
+std::string Job::PortWent(const std::string& line) { return line + Stopped(false); }
 
 bool Job::Noted(const BoxReply& reply) {
   const bool addressed = (reply.deviceId & 7) == deviceId_;

@@ -114,6 +114,9 @@ class Job {
   // The output port died under a message of the last poll: the job ends, and this is the line to
   // log instead of that message's.
   std::string PortGone(const std::string& portName);
+  // A port was found gone between two messages (`line` names it): the job ends, and this is the
+  // line to log, with what stopped.
+  std::string PortWent(const std::string& line);
 
   // Every acknowledge or error reply that arrives, while the job runs or after. Replies are told
   // apart by their kind and device ID alone: what a box puts after the command byte varies. True
@@ -142,6 +145,7 @@ class Job {
  private:
   struct Step;
   const Step* FirstUpload() const;
+  std::string Stopped(bool lastMessageLost);  // ends the job; " - upload stopped after ..." 
   void ForgetWaitingSummary();
 
   std::deque<std::unique_ptr<Step>> steps_;

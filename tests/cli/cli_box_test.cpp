@@ -2,6 +2,9 @@
 // the files, the retry, the summary and the exit codes.
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 
@@ -110,6 +113,53 @@ class CliBoxTest : public QObject {
     const ProgramRun r = RunProgram(KNOBRIG_CLI, {"restore", folder, "--port", silent.Name(), "--yes", "--delay", "20"});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.outLines().last(), QString("Restore finished: 1 bank sent; the box acknowledged none; no answer for 2"));
+    // A slow box: only the first few blocks' replies come before the tool stops waiting.
+    BoxSim slow({"--pace", "700"});
+    QVERIFY(slow.Started());
+    const ProgramRun s = RunProgram(KNOBRIG_CLI, {"restore", folder, "--port", slow.Name(), "--yes", "--delay", "20"});
+    QCOMPARE(s.exitCode, 1);
+    QVERIFY2(s.outLines().last().startsWith(
+                 "Restore finished: 1 bank sent; the box acknowledged none; not every block acknowledged for 2 ("),
+             qPrintable(s.outLines().last()));
+  }
+
+  void runStopsWhenTheBoxGoes_data() {
+    QTest::addColumn<bool>("backup");
+    QTest::newRow("backup") << true;
+    QTest::newRow("restore") << false;
+  }
+
+  // The box unplugged at bank 3: the run stops at once with the port's line and its summary.
+  void runStopsWhenTheBoxGoes() {
+    QFETCH(bool, backup);
+    if (!JackReachable()) QSKIP("needs the JACK server of scripts/test");
+    const QString folder = FreshTestFolder("cli-box-goes");
+    for (int bank = 1; bank <= 8 && !backup; ++bank) {
+      QFile file(folder + QString("/%1 - B.syx").arg(bank, 2, 10, QChar('0')));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(DumpBytes(bank::DefaultBankImage()));
+    }
+    BoxSim box({});
+    QVERIFY(box.Started());
+    QProcess cli;
+    cli.start(KNOBRIG_CLI, backup ? QStringList{"backup", folder, "--port", box.Name(), "--banks", "1-8"}
+                                  : QStringList{"restore", folder, "--port", box.Name(), "--yes", "--delay", "20"});
+    QTRY_VERIFY_WITH_TIMEOUT(!box.LinesStartingWith("recv").filter("bank change request to bank #3").isEmpty(), 20000);
+    box.Kill();
+    QElapsedTimer stopped;
+    stopped.start();
+    QVERIFY(cli.waitForFinished(30000));
+    QVERIFY2(stopped.elapsed() < 2000, qPrintable(QString("ended %1 ms after the box").arg(stopped.elapsed())));
+    QCOMPARE(cli.exitCode(), 1);
+    const QStringList out = QString::fromUtf8(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(out.filter(QRegularExpression("^ERROR: MIDI (OUT|IN) Port '.*' is gone$")).size(), 1);
+    QVERIFY2(out.last().startsWith(backup ? "Backup stopped after 2 of 8 banks: 2 banks saved in "
+                                          : "Restore stopped after 3 of 8 banks: 3 banks sent; the box acknowledged banks 1-2"),
+             qPrintable(out.last()));
+    QVERIFY2(out.last().endsWith(backup ? "; not fetched: banks 3-8" : "; not sent: 4-8"), qPrintable(out.last()));
+    const QString err = QString::fromUtf8(cli.readAllStandardError()).trimmed();
+    QVERIFY2(err.startsWith("knobrig64e: the MIDI ") && err.endsWith(backup ? "during the backup" : "during the restore"),
+             qPrintable(err));
   }
 };
 

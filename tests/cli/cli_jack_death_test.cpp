@@ -69,7 +69,7 @@ class CliJackDeathTest : public QObject {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("lastLine");  // a pattern for the last line on standard output
     QTest::newRow("send") << "send"
-                          << "^ERROR: MIDI OUT Port '.*' is gone, nothing sent - upload stopped after \\d+ of 16 blocks$";
+                          << "^ERROR: MIDI OUT Port '.*' is gone(, nothing sent)? - upload stopped after \\d+ of 16 blocks$";
     QTest::newRow("restore") << "restore" << "";
   }
   void theToolSurvivesTheServersDeath() {
@@ -102,8 +102,8 @@ class CliJackDeathTest : public QObject {
     QCOMPARE(cli.exitCode(), 1);
     QCOMPARE(err.size(), 1);
     QVERIFY2(err.first().startsWith("knobrig64e: "), qPrintable(err.first()));
-    if (command == "send")
-      QCOMPARE(err.first(), "knobrig64e: the MIDI output port '" + box.InPort() + "' went away during the transfer");
+    QCOMPARE(err.first(), "knobrig64e: the MIDI output port '" + box.InPort() + "' went away during the " +
+                              (command == "send" ? "transfer" : "restore"));
     if (!lastLine.isEmpty()) QVERIFY2(QRegularExpression(lastLine).match(out.last()).hasMatch(), qPrintable(out.last()));
     // The simulator's ports have gone with the server: it says so and ends.
     QTRY_VERIFY_WITH_TIMEOUT(!box.LinesStartingWith("the JACK server has stopped").isEmpty(), 5000);

@@ -191,6 +191,11 @@ class CliTransferTest : public QObject {
     QTest::newRow("block refused") << QStringList{"--refuse-block", "15"} << QStringList{"--no-replies-ok"} << 1
                                    << "Upload of 16 blocks: 15 acknowledge replies and 1 error reply from the box"
                                    << QStringList{"knobrig64e: the box answered 1 of the 16 blocks with an error reply"};
+    QTest::newRow("only another box answers")
+        << QStringList{"--device-id", "5", "--any-device-id"} << QStringList{} << 1
+        << "Upload of 16 blocks: no reply from the box and 16 replies from device 5, which was not addressed"
+        << QStringList{"knobrig64e: no reply from the box and 16 replies from device 5, which was not addressed "
+                       "(--no-replies-ok accepts a box that never acknowledges)"};
     QTest::newRow("box of another device ID") << QStringList{"--device-id", "3"} << QStringList{} << 1
                                               << "Upload of 16 blocks: no reply from the box"
                                               << QStringList{"knobrig64e: no reply from the box (--no-replies-ok accepts "
@@ -224,14 +229,17 @@ class CliTransferTest : public QObject {
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitCode(), 1);
     const QStringList out = QString::fromUtf8(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    const QStringList gone = out.filter(QRegularExpression("^ERROR: MIDI OUT Port '.*' is gone, nothing sent - upload "
-                                                           "stopped after \\d+ of 16 blocks$"));
+    // The box's two ports go one after the other: the tool finds either gone first.
+    const QStringList gone = out.filter(QRegularExpression("^ERROR: MIDI (OUT|IN) Port '.*' is gone(, nothing sent)? - "
+                                                           "upload stopped after \\d+ of 16 blocks$"));
     QCOMPARE(gone.size(), 1);
     QCOMPARE(out.last(), gone.first());
     QVERIFY(out.filter("Sent ").size() >= 4);
     QVERIFY(out.filter("Sent ").size() < 16);
-    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()).trimmed(),
-             "knobrig64e: the MIDI output port '" + box.InPort() + "' went away during the transfer");
+    const QString err = QString::fromUtf8(cli.readAllStandardError()).trimmed();
+    QVERIFY2(err == "knobrig64e: the MIDI output port '" + box.InPort() + "' went away during the transfer" ||
+                 err == "knobrig64e: the MIDI input port '" + box.OutPort() + "' went away during the transfer",
+             qPrintable(err));
   }
 
   void unknownPortIsReported() {

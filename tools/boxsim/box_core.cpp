@@ -73,7 +73,7 @@ Reaction Box::Handle(const Bytes& m) {
   }
   const int id = sysex::DeviceIdOf(m[sysex::kCommandIndex]);
   const int command = sysex::CommandOf(m[sysex::kCommandIndex]);
-  if (id != deviceId_) {
+  if (id != deviceId_ && !faults_.anyDeviceId) {
     r.note = bank::Format("for device %d, ignored", id);
     return r;
   }

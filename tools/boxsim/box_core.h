@@ -21,6 +21,7 @@ struct Faults {
   int strayStatusBlock = -1;   // a note-on status byte breaks into this block's data
   int refusedBlock = -1;       // an upload's block of this number is answered with a checksum error
   bool silent = false;         // answers nothing at all
+  bool anyDeviceId = false;    // takes messages for every device ID as its own, and answers with its own
   int paceMs = 0;              // waits this long before each message it sends
   int faultBank = -1;          // the dump faults above only in this bank's dumps (0..63); -1: in every bank
 };

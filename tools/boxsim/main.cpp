@@ -52,6 +52,7 @@ const char* const kUsage =
     "  --stray-status N     a note-on status byte inside dump block N\n"
     "  --refuse-block N     answer block N of an upload with a checksum error reply\n"
     "  --silent             answer nothing at all\n"
+    "  --any-device-id      take messages for every device ID as its own (answers with its own)\n"
     "  --pace MS            wait MS milliseconds before each message sent\n"
     "  --fault-bank N       the dump faults only in the dumps of bank N (1..64)\n";
 

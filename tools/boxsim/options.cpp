@@ -71,6 +71,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.timestamps = true;
     } else if (a == "--silent") {
       o.faults.silent = true;
+    } else if (a == "--any-device-id") {
+      o.faults.anyDeviceId = true;
     } else if (a == "--bank-names") {
       o.bankNames = "Bank";
     } else if (a.rfind("--bank-names=", 0) == 0) {

@@ -203,7 +203,7 @@ int RunBackup(const ParsedArgs& args) {
   CatchInterrupt();
   BoxSession<library::BoxBackup> s(link, backup, o.verbose);
   s.Run({o.deviceId, 0});
-  if (s.stopped()) return kRejected;  // its lines said why
+  if (s.stopped()) return Rejected(link.GoneText("backup"));
   if (s.sendFailed()) return Rejected("the MIDI output did not take every message");
   return backup.Running() || backup.SavedCount() != static_cast<int>(banks.size()) ? kRejected : kOk;
 }
@@ -244,7 +244,7 @@ int RunRestore(const ParsedArgs& args) {
   CatchInterrupt();
   BoxSession<library::BoxRestore> s(link, restore, o.verbose);
   s.Run({o.deviceId, delay});
-  if (s.stopped()) return kRejected;  // its lines said why
+  if (s.stopped()) return Rejected(link.GoneText("restore"));
   if (s.sendFailed()) return Rejected("the MIDI output did not take every message");
   return restore.Running() || restore.Results().size() != count || !restore.AllAcknowledged() || leftOut ? kRejected
                                                                                                          : kOk;

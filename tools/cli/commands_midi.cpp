@@ -103,8 +103,7 @@ class Session : public transfer::ReceiverEvents {
       if (!job_.Pending()) continue;
       gone_ = link_.GonePort();
       if (!gone_.empty()) {
-        const std::string stopped = job_.Cancel();
-        Print(gone_ + (stopped.empty() ? std::string() : " - " + stopped));
+        Print(job_.PortWent(gone_));
         return;
       }
     }
@@ -132,10 +131,7 @@ class Session : public transfer::ReceiverEvents {
   transfer::Job& job() { return job_; }
   bool sendFailed() const { return sendFailed_; }
   // The port that went away during the transfer, as a message; empty while it is there.
-  std::string portGone() const {
-    if (link_.OutputGone()) return "the MIDI output port '" + link_.OutputName() + "' went away during the transfer";
-    return gone_.empty() ? std::string() : std::string("the MIDI input port went away during the transfer");
-  }
+  std::string portGone() const { return link_.OutputGone() || !gone_.empty() ? link_.GoneText("transfer") : ""; }
   bool dumpDecoded() const { return dumpDecoded_; }
   bool dumpAccepted() const { return dumpAccepted_; }
   std::string collected() const {

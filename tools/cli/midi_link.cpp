@@ -107,8 +107,16 @@ std::string MidiLink::GonePort() {
     outputGone_ = true;
     return "ERROR: MIDI OUT Port '" + outName_ + "' is gone";
   }
-  if (inBackend_ >= 0 && !listed(inBackend_, inName_, false)) return "ERROR: MIDI IN Port '" + inName_ + "' is gone";
+  if (inBackend_ >= 0 && (inputGone_ || !listed(inBackend_, inName_, false))) {
+    inputGone_ = true;
+    return "ERROR: MIDI IN Port '" + inName_ + "' is gone";
+  }
   return {};
+}
+
+std::string MidiLink::GoneText(const std::string& what) const {
+  if (outputGone_) return "the MIDI output port '" + outName_ + "' went away during the " + what;
+  return "the MIDI input port '" + inName_ + "' went away during the " + what;
 }
 
 std::chrono::microseconds MidiLink::HandOverDelay() const {

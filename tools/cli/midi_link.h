@@ -45,6 +45,8 @@ class MidiLink {
   // The line for an open port that the MIDI system no longer has (the box unplugged, the JACK
   // server stopped); empty while both are there.
   std::string GonePort();
+  // "the MIDI output port 'NAME' went away during the <what>", for the port GonePort found gone.
+  std::string GoneText(const std::string& what) const;
   // How long a message handed to Send may wait before it leaves: one JACK cycle.
   std::chrono::microseconds HandOverDelay() const;
 
@@ -68,6 +70,7 @@ class MidiLink {
   int inBackend_ = -1;
   std::string inName_;
   bool outputGone_ = false;
+  bool inputGone_ = false;
 };
 
 }  // namespace cli
