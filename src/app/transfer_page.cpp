@@ -15,6 +15,7 @@
 #include "port_list_marks.h"
 #include "platform/click_filter.h"
 #include "platform/knob.h"
+#include "platform/font_change.h"
 #include "platform/message_log_view.h"
 #include "platform/spin_edit.h"
 #include "status_shades.h"
@@ -70,23 +71,6 @@ void SizeLogForSevenLines(MessageLogView* log) {
   log->setFixedHeight(kLogLines * row + 2 * log->frameWidth() + log->horizontalScrollBar()->sizeHint().height());
 }
 
-// Sized again when its font changes, as when the desktop's changes while running.
-class LogFollowsFont : public QObject {
- public:
-  explicit LogFollowsFont(MessageLogView* log) : QObject(log), log_(log) {
-    SizeLogForSevenLines(log);
-    log->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::FontChange) SizeLogForSevenLines(log_);
-    return false;
-  }
-
- private:
-  MessageLogView* log_;
-};
 
 // Rows from the top: banner and help buttons, ports and status, files and counters beside the
 // transfer settings and buttons, the log. The right-hand buttons share one column.
@@ -243,7 +227,7 @@ void TForm1::BuildTransferPage() {
 
   ListBox = new MessageLogView(p);
   ListBox->setObjectName("ListBox");
-  new LogFollowsFont(ListBox);
+  new FollowsFont(ListBox, [log = ListBox] { SizeLogForSevenLines(log); });  // sized again at a new font
   OnClick(ListBox->viewport(), [this] { ListBoxClick(); });
 
   NameForScreenReaders(*this);

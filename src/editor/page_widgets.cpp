@@ -14,6 +14,7 @@
 
 #include "platform/combo_box.h"
 #include "platform/field_line_edit.h"
+#include "platform/font_change.h"
 #include "platform/spin_edit.h"
 #include "platform/value_label.h"
 
@@ -126,23 +127,6 @@ TComboBox* NewEditableList(QWidget* parent, const char* name, const QStringList&
 
 namespace {
 
-void FitListToItems(TComboBox* list);
-
-// Measured again when the list's font changes, as when the desktop's changes while running.
-class FitsItems : public QObject {
- public:
-  explicit FitsItems(TComboBox* list) : QObject(list), list_(list) { list->installEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::FontChange) FitListToItems(list_);
-    return false;
-  }
-
- private:
-  TComboBox* list_;
-};
-
 void FitListToItems(TComboBox* list) {
   int text = 0;
   const QFontMetrics fm(list->font());
@@ -161,8 +145,7 @@ void FitListToItems(TComboBox* list) {
 }  // namespace
 
 void FitToItems(TComboBox* list) {
-  FitListToItems(list);
-  new FitsItems(list);
+  new FollowsFont(list, [list] { FitListToItems(list); });  // measured again at a new font
 }
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength, const QString& text) {

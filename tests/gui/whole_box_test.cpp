@@ -98,6 +98,13 @@ void RunBackupToTheEnd(WindowClock& clock, PlayedBox& box, WholeBoxTransfer& wb)
   }
 }
 
+// A backup's file of `bank` in `folder`, as the editor writes it.
+void PutBank(const QString& folder, int bank) {
+  QFile file(QDir(folder).filePath(QString("%1 - Bank %1.syx").arg(bank, 2, 10, QChar('0'))));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(DumpBytes(Named(bank)));
+}
+
 QStringList SyxFiles(const QString& folder) { return QDir(folder).entryList({"*.syx"}, QDir::Files, QDir::Name); }
 
 void ChoosePorts(TForm1& f) {
@@ -213,11 +220,7 @@ class WholeBoxTest : public QObject {
     f.SysexSendSpeed->setValue(10);
     WindowClock clock(f);
     QTemporaryDir dir;
-    for (int bank : {2, 5, 9}) {
-      QFile file(dir.filePath(QString("%1 - Bank %1.syx").arg(bank, 2, 10, QChar('0'))));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(DumpBytes(Named(bank)));
-    }
+    for (int bank : {2, 5, 9}) PutBank(dir.path(), bank);
     QFile junk(dir.filePath("notes.syx"));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("no bank");
@@ -277,10 +280,7 @@ class WholeBoxTest : public QObject {
     f.SysexSendSpeed->setValue(10);
     WindowClock clock(f);
     QTemporaryDir dir;
-    QFile file(dir.filePath("03 - Bank 03.syx"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(DumpBytes(Named(3)));
-    file.close();
+    PutBank(dir.path(), 3);
     PlayedBox box(w.in(), w.out());
     box.zeroByte6 = true;
     box.deviceId = 5;
@@ -315,11 +315,7 @@ class WholeBoxTest : public QObject {
     f.SysexSendSpeed->setValue(10);
     WindowClock clock(f);
     QTemporaryDir dir;
-    for (int bank = 1; bank <= 8 && !backup; ++bank) {
-      QFile file(dir.filePath(QString("%1 - Bank %1.syx").arg(bank, 2, 10, QChar('0'))));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(DumpBytes(Named(bank)));
-    }
+    for (int bank = 1; bank <= 8 && !backup; ++bank) PutBank(dir.path(), bank);
     PlayedBox box(w.in(), w.out());
     WholeBoxTransfer& wb = *f.WholeBox;
     wb.confirmRestore = [](const QString&, const QStringList&) { return true; };
