@@ -333,18 +333,19 @@ class WholeBoxTest : public QObject {
       w.midi.outputs.clear();
       w.midi.inputs.clear();
     }
+    const QString gone = "ERROR: MIDI OUT Port 'Box' is gone";
     int waited = 0;
-    for (; wb.Running() && waited < 10000; waited += 5) {
+    for (; !LogLines(f).contains(gone) && waited < 10000; waited += 5) {
       box.Serve();
       clock.Advance(5);
       QCoreApplication::processEvents();
     }
+    QVERIFY2(waited <= 1000, qPrintable(QString("stopped after %1 ms").arg(waited)));
+    // A backup's last files are still written, in the disk's time, before its summary.
     for (QDeadlineTimer disk(60000); wb.Running() && !disk.hasExpired();) QThread::msleep(1), clock.Advance(5);
     QVERIFY(!wb.Running());
-    QVERIFY2(waited <= 1000, qPrintable(QString("stopped after %1 ms").arg(waited)));
     QVERIFY(static_cast<int>(w.out().wire.size()) <= sentBefore + 1);
     const QStringList log = LogLines(f);
-    const QString gone = "ERROR: MIDI OUT Port 'Box' is gone";
     QVERIFY2(log.contains(gone), qPrintable(log.mid(log.size() - 5).join("\n")));
     QCOMPARE(log.count(gone), 1);
     if (backup) {
