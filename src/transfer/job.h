@@ -67,7 +67,6 @@ struct UploadReplies {
   ReplyTally replies;  // the addressed box's acknowledge and error replies while its blocks were out
   ReplyTally others;   // replies of boxes with another device ID, meanwhile
   std::vector<int> otherDevices;  // their device IDs, ascending
-  bool allAcknowledged() const { return blocksSent > 0 && replies.errors == 0 && replies.acknowledges >= blocksSent; }
 };
 
 // " and 16 replies from device 5, which was not addressed"; empty when none came.
